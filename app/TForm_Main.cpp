@@ -1,0 +1,343 @@
+#include "app/TForm_Main.h"
+
+#include "app/Navigation.h"
+#include "forms/SurveyForms.h"
+#include "localisation/Localisation.h"
+#include "platform/Platform.h"
+#include "server/ServerSession.h"
+#include "tables/DebugTools.h"
+#include "tables/Delimited.h"
+#include "tables/NumberRules.h"
+#include "windows/Dialogs.h"
+#include "windows/widgets/Tag.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QProxyStyle>
+#include <QStringDecoder>
+
+#include <stdexcept>
+
+namespace {
+
+// Hints appear at once and vanish 100 ms after the mouse leaves.
+class HintTimingStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+            return 0;
+        if (hint == QStyle::SH_ToolTip_FallAsleepDelay)
+            return 100;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+constexpr int RemoteBrowserTimeoutMs = 60000;
+
+} // namespace
+
+TForm_Main::TForm_Main(Platform &platform, DeploymentSettings settings, QStringList arguments, QWidget *parent)
+    : QWidget(parent), m_platform(platform), m_settings(std::move(settings)), m_arguments(std::move(arguments))
+{
+    setupAll(this);
+
+    // FormCreate
+    // 1. Exactly one argument, exactly "-virtualui": remote-browser mode.
+    VirtualUiMode = m_arguments.size() == 1 && m_arguments.constFirst() == QLatin1String("-virtualui");
+    // 2. "." as decimal separator everywhere.
+    ApplyNumberFormatDefaults();
+    // 3. Remote-browser display.
+    if (VirtualUiMode && !m_platform.startRemoteBrowser(this, RemoteBrowserTimeoutMs))
+        throw std::runtime_error("The remote-browser display could not be started.");
+    // 4. Hint timing.
+    if (qApp && !dynamic_cast<HintTimingStyle *>(qApp->style()))
+        qApp->setStyle(new HintTimingStyle(QStringLiteral("Fusion")));
+
+    // Design state of the window: single border, system menu and minimise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, WindowColor);
+    setPalette(pal);
+
+    Timer_Position.setObjectName(QStringLiteral("Timer_Position"));
+    Timer_Position.setInterval(1000);
+    connect(&Timer_Position, &QTimer::timeout, this, &TForm_Main::Timer_PositionTimer);
+    connect(RadioButton_Datenerhebung, &QRadioButton::clicked, this, &TForm_Main::RadioButton_HistorischeWerteClick);
+    connect(RadioButton_HistorischeWerte, &QRadioButton::clicked, this, &TForm_Main::RadioButton_HistorischeWerteClick);
+    connect(BitBtn_Login, &QPushButton::clicked, this, &TForm_Main::BitBtn_LoginClick);
+    connect(Edit_LoginBenutzername, &QLineEdit::returnPressed, BitBtn_Login, &QPushButton::click);
+    connect(Edit_LoginPasswort, &QLineEdit::returnPressed, BitBtn_Login, &QPushButton::click);
+}
+
+TForm_Main::~TForm_Main() = default;
+
+void TForm_Main::attachDialogs(TForm_DialogNetz *netz, TForm_DialogSchaden *schaden, TForm_DialogOrnak *ornak,
+                               TForm_DialogSpeicher *speicher, TForm_DialogFremdeVersorgungen *fremde,
+                               TForm_DialogVorgelagerteNetze *vorgelagerte, TForm_DialogKantone *kantone)
+{
+    DialogNetz = netz;
+    DialogSchaden = schaden;
+    DialogOrnak = ornak;
+    DialogSpeicher = speicher;
+    DialogFremdeVersorgungen = fremde;
+    DialogVorgelagerteNetze = vorgelagerte;
+    DialogKantone = kantone;
+
+    m_localisation = std::make_unique<Localisation>(*this);
+    m_navigation = std::make_unique<Navigation>(*this);
+    m_server = std::make_unique<ServerSession>(*this);
+    m_forms = std::make_unique<SurveyForms>(*this);
+    m_debugTools = std::make_unique<DebugTools>(*this);
+}
+
+QList<QWidget *> TForm_Main::dialogsInTextOrder() const
+{
+    return {DialogFremdeVersorgungen, DialogVorgelagerteNetze, DialogSpeicher, DialogNetz,
+            DialogKantone,            DialogSchaden,           DialogOrnak};
+}
+
+void TForm_Main::showEvent(QShowEvent *event)
+{
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm_Main::FormShow()
+{
+    // 1. Developer test account.
+    const QString marker = m_settings.markerFile();
+    if (!marker.isEmpty() && m_platform.fileExists(marker)) {
+        const QString problem = m_settings.developerSettingsProblem();
+        if (!problem.isEmpty())
+            m_platform.showMessage(this, problem);
+        Edit_LoginBenutzername->setText(m_settings.testUser());
+        Edit_LoginPasswort->setText(m_settings.testPassword());
+    }
+    // 2. Remote-browser mode.
+    if (VirtualUiMode) {
+        move(0, 0);
+        Timer_Position.start();
+        setWindowFlags(windowFlags() & ~(Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint));
+        if (auto *b = findChild<QWidget *>(QStringLiteral("SpeedButton_Leitungsnetz5")))
+            b->setEnabled(false);
+        if (auto *b = findChild<QWidget *>(QStringLiteral("SpeedButton_Schaden3")))
+            b->setEnabled(false);
+        GroupBox_Proxy->hide();
+    }
+    // 3. Client area 1000 x 567.
+    setFixedSize(1000, 567);
+    // 4. The login panel covers the client area.
+    Panel_Login->setGeometry(0, 0, width(), height());
+    // 5. Version line of the info memo.
+    {
+        const QString digits = QString::number(ProgramVersion);
+        const QString version = digits.mid(0, 1) + QLatin1Char('.') + digits.mid(1, 1) + QLatin1Char('.') + digits.mid(2, 2);
+        QStringList lines = Memo_Info->toPlainText().split(QLatin1Char('\n'));
+        if (lines.isEmpty())
+            lines.append(QString());
+        lines[0] += QLatin1Char(' ') + version;
+        Memo_Info->setPlainText(lines.join(QLatin1Char('\n')));
+    }
+    // 6. The sending panel is centred in the page area.
+    Panel_senden->move((width() + Panel_Menu->width()) / 2 - Panel_senden->width() / 2,
+                       height() / 2 - Panel_senden->height() / 2);
+    // 7. The page control without tabs, right of the menu.
+    PageControl1->setGeometry(Panel_Menu->width() - 2, -2, width() - Panel_Menu->width() + 4, height() + 4);
+    PageControl1->setCurrentIndex(0);
+    // 8. Colours.
+    for (const char *name : {"Arrow1", "Arrow2", "Arrow3", "Arrow4", "Arrow5", "Arrow6", "Arrow8", "Arrow_Weiter"})
+        if (auto *a = findChild<QWidget *>(QString::fromLatin1(name)))
+            a->setProperty("color", WindowColor);
+    Panel_Menu0->setColor(WindowColor);
+    for (const char *name : {"StringGrid_FremdeVersorgungen", "StringGrid_VorgelagerteNetze", "StringGrid_Speicher"})
+        if (auto *g = findChild<QWidget *>(QString::fromLatin1(name)))
+            g->setProperty("selectedColor", InputColor);
+    // 9. HTTPS when TLS is available.
+    if (m_platform.tlsAvailable()) {
+        UrlScheme = QStringLiteral("https://");
+        GroupBox_Proxy->setTitle(QStringLiteral("Proxy-Server (HTTPS)"));
+        LabeledEdit_Proxy_Port->setText(QStringLiteral("443"));
+    }
+    // 10. System proxy.
+    if (RadioButton_Proxy_automatisch->isChecked() && m_server)
+        m_server->DetectSystemProxy();
+    // 11. Two arguments: user name and password.
+    if (m_arguments.size() == 2) {
+        Edit_LoginBenutzername->setText(m_arguments.at(0));
+        Edit_LoginPasswort->setText(m_arguments.at(1));
+    }
+    // 12. Historical survey years: current year - 2 down to 2016.
+    ComboBox_HistorischeWerte->clear();
+    const int year = m_platform.now().date().year();
+    for (int y = year - 2; y >= 2016; --y)
+        ComboBox_HistorischeWerte->addItem(QString::number(y));
+    if (ComboBox_HistorischeWerte->count() > 0)
+        ComboBox_HistorischeWerte->setCurrentIndex(0);
+    else
+        RadioButton_HistorischeWerte->setEnabled(false);
+}
+
+void TForm_Main::closeEvent(QCloseEvent *event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm_Main::FormClose()
+{
+    const QString question = T(2023);
+    if (!question.isEmpty())
+        return m_platform.askQuestion(this, T(2019), question, T(2021), T(2022), BoxIcon::Question);
+    return m_platform.askQuestion(
+        this, QStringLiteral("Hinweis"),
+        QStringLiteral("Ovidor wird beendet. Bitte stellen Sie sicher, dass Sie alle Änderungen gespeichert haben. Fortfahren?"),
+        QStringLiteral("Ja"), QStringLiteral("Nein"), BoxIcon::Question);
+}
+
+void TForm_Main::Timer_PositionTimer()
+{
+    move(0, 0);
+}
+
+void TForm_Main::RadioButton_HistorischeWerteClick()
+{
+    ComboBox_HistorischeWerte->setVisible(RadioButton_HistorischeWerte->isChecked());
+}
+
+QString TForm_Main::SelectedSurveyYear() const
+{
+    if (RadioButton_Datenerhebung->isChecked())
+        return m_tables.GetConfigValue(QStringLiteral("config_aktuell"));
+    return ComboBox_HistorischeWerte->currentText();
+}
+
+void TForm_Main::ProcessPendingEvents()
+{
+    QApplication::processEvents();
+}
+
+bool TForm_Main::DecideStartMode()
+{
+    if (VirtualUiMode)
+        return false;
+    const Qt::KeyboardModifiers mods = m_platform.keyboardModifiers();
+    const bool shift = mods.testFlag(Qt::ShiftModifier);
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    // 1. Shift alone: service/offline mode.
+    if (shift && !ctrl) {
+        ServiceMode = true;
+        for (int n = 1; n <= 7; ++n)
+            if (auto *b = findChild<QWidget *>(QStringLiteral("BitBtn_SpeichernFormular%1").arg(n)))
+                b->setEnabled(false);
+        if (auto *b = findChild<QWidget *>(QStringLiteral("BitBtn_Einreichen")))
+            b->setEnabled(false);
+        m_platform.showMessage(this, QStringLiteral("Shift ist gedrückt: Ovidor wird im Service/Offline-Modus gestartet.\r\n"
+                                                    "ACHTUNG: Dieser Modus ist NICHT zur Datenerfassung vorgesehen!"));
+    } else {
+        ServiceMode = false;
+    }
+    // 2. Shift and Ctrl with the developer marker file: developer mode.
+    if (shift && ctrl) {
+        const QString marker = m_settings.markerFile();
+        if (!marker.isEmpty() && m_platform.fileExists(marker)) {
+            AdminMode = true;
+            for (int n = 2; n <= 9; ++n)
+                if (auto *b = findChild<QWidget *>(QStringLiteral("Button%1").arg(n)))
+                    b->setEnabled(true);
+            m_tables.konfiguration().setReadOnly(false);
+            m_tables.unummern().setFixedRows(SurveyTables::UFixedRowsAdmin);
+            m_platform.showMessage(this, QStringLiteral("Ovidor wird im Admin-Modus gestartet"));
+        } else {
+            AdminMode = false;
+        }
+    }
+    return ServiceMode;
+}
+
+void TForm_Main::BitBtn_LoginClick()
+{
+    if (DecideStartMode()) {
+        RunServiceBranch();
+        return;
+    }
+    m_server->OnlineLogin();
+}
+
+bool TForm_Main::LoadLocalTableFile(const QString &path, KeyedTable &table)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) // not UTF-8: read as the Windows code page of older files
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QVector<QStringList> rows;
+    for (const QString &line : SplitLines(text)) {
+        if (line.isEmpty())
+            continue;
+        rows.append(SplitDelimited(line, QLatin1Char(';')));
+    }
+    if (rows.isEmpty())
+        return false;
+    table.replaceAll(rows);
+    return true;
+}
+
+void TForm_Main::RunServiceBranch()
+{
+    LoadLocalTableFile(QStringLiteral("Texte_Ovidor.csv"), m_tables.texte());
+    LoadLocalTableFile(QStringLiteral("Konfiguration_Ovidor.csv"), m_tables.konfiguration());
+    CredentialHash.clear();
+    m_localisation->ApplyLanguage();
+    Panel_Login->hide();
+    Panel_Menu->show();
+    PageControl1->show();
+    LoginCommonEnd();
+}
+
+void TForm_Main::LoginCommonEnd()
+{
+    Edit_LoginBenutzername->setEnabled(true);
+    Edit_LoginPasswort->setEnabled(true);
+    BitBtn_Login->setEnabled(tagOf(BitBtn_Login) < 5);
+    GroupBox_Proxy->setEnabled(true);
+    Panel_Proxy->setEnabled(true);
+    Memo_Status->clear();
+    Memo_Status->hide();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+ProgramWindows ProgramWindows::create(Platform &platform, DeploymentSettings settings, QStringList arguments)
+{
+    ProgramWindows w;
+    w.main = std::make_unique<TForm_Main>(platform, std::move(settings), std::move(arguments));
+    TForm_Main *m = w.main.get();
+    auto *netz = new TForm_DialogNetz(m);
+    auto *schaden = new TForm_DialogSchaden(m);
+    auto *ornak = new TForm_DialogOrnak(m);
+    auto *speicher = new TForm_DialogSpeicher(m);
+    auto *fremde = new TForm_DialogFremdeVersorgungen(m);
+    auto *vorgelagerte = new TForm_DialogVorgelagerteNetze(m);
+    auto *kantone = new TForm_DialogKantone(m);
+    m->attachDialogs(netz, schaden, ornak, speicher, fremde, vorgelagerte, kantone);
+    return w;
+}

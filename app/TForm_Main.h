@@ -1,0 +1,133 @@
+#pragma once
+
+#include "app/DeploymentSettings.h"
+#include "tables/SurveyTables.h"
+#include "windows/MainWindowUi.h"
+
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class Platform;
+class Localisation;
+class Navigation;
+class ServerSession;
+class SurveyForms;
+class DebugTools;
+class TForm_DialogNetz;
+class TForm_DialogSchaden;
+class TForm_DialogOrnak;
+class TForm_DialogSpeicher;
+class TForm_DialogFremdeVersorgungen;
+class TForm_DialogVorgelagerteNetze;
+class TForm_DialogKantone;
+
+// The main window: owns the controls, the four keyed tables and the program
+// state. The logic of each subsystem lives in its own class, which this
+// window creates and wires; the window itself holds the start-up and
+// lifecycle handlers.
+class TForm_Main : public QWidget, public MainWindowUi
+{
+    Q_OBJECT
+public:
+    // FormCreate runs in the constructor. `arguments` are the command-line
+    // arguments without the program name.
+    TForm_Main(Platform &platform, DeploymentSettings settings, QStringList arguments, QWidget *parent = nullptr);
+    ~TForm_Main() override;
+
+    // Called once the seven dialogs exist (they are created after the main
+    // window); creates the subsystems and connects every handler.
+    void attachDialogs(TForm_DialogNetz *netz, TForm_DialogSchaden *schaden, TForm_DialogOrnak *ornak,
+                       TForm_DialogSpeicher *speicher, TForm_DialogFremdeVersorgungen *fremde,
+                       TForm_DialogVorgelagerteNetze *vorgelagerte, TForm_DialogKantone *kantone);
+
+    // --- program state ------------------------------------------------------
+    bool VirtualUiMode = false;
+    bool ServiceMode = false;
+    bool AdminMode = false;
+    bool FormsLoading = false;
+    static constexpr int ProgramVersion = 1305;
+    QString UrlScheme = QStringLiteral("http://");
+    QString CredentialHash;
+    int LanguageIndex = 1;
+
+    Platform &platform() { return m_platform; }
+    const DeploymentSettings &settings() const { return m_settings; }
+    SurveyTables &tables() { return m_tables; }
+    const SurveyTables &tables() const { return m_tables; }
+    const QStringList &arguments() const { return m_arguments; }
+
+    // Texts by id in the current language.
+    QString T(int id) const { return m_tables.GetText(id, LanguageIndex); }
+
+    // --- the dialogs (created after the main window) -----------------------
+    TForm_DialogNetz *DialogNetz = nullptr;
+    TForm_DialogSchaden *DialogSchaden = nullptr;
+    TForm_DialogOrnak *DialogOrnak = nullptr;
+    TForm_DialogSpeicher *DialogSpeicher = nullptr;
+    TForm_DialogFremdeVersorgungen *DialogFremdeVersorgungen = nullptr;
+    TForm_DialogVorgelagerteNetze *DialogVorgelagerteNetze = nullptr;
+    TForm_DialogKantone *DialogKantone = nullptr;
+    // The dialogs in the order the language refresh and the text import walk
+    // them.
+    QList<QWidget *> dialogsInTextOrder() const;
+
+    // --- subsystems -------------------------------------------------------
+    Localisation &localisation() { return *m_localisation; }
+    Navigation &navigation() { return *m_navigation; }
+    ServerSession &server() { return *m_server; }
+    SurveyForms &forms() { return *m_forms; }
+
+    QTimer Timer_Position;
+
+    // --- handlers of this window ------------------------------------------
+    void FormShow();
+    // Returns whether the window may close.
+    bool FormClose();
+    void Timer_PositionTimer();
+    void RadioButton_HistorischeWerteClick();
+    void BitBtn_LoginClick();
+
+    // Start-mode decision at the login click; returns true when the
+    // service/offline branch is to run.
+    bool DecideStartMode();
+    void RunServiceBranch();
+    // Common end of the login click: unlocks the login panel.
+    void LoginCommonEnd();
+
+    // Runs pending window events (repaints status and progress panels).
+    static void ProcessPendingEvents();
+
+    // The survey year chosen at login: "config_aktuell" in data-collection
+    // mode, the text of the year list in historical-values mode.
+    QString SelectedSurveyYear() const;
+
+    // Loads a local CSV table file (service/offline mode) into `table`;
+    // false when the file is missing or unreadable (the table is then kept).
+    static bool LoadLocalTableFile(const QString &path, KeyedTable &table);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Platform &m_platform;
+    DeploymentSettings m_settings;
+    QStringList m_arguments;
+    SurveyTables m_tables;
+    bool m_shownOnce = false;
+    std::unique_ptr<Localisation> m_localisation;
+    std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<ServerSession> m_server;
+    std::unique_ptr<SurveyForms> m_forms;
+    std::unique_ptr<DebugTools> m_debugTools;
+};
+
+// The eight windows of the program, created in their fixed order.
+struct ProgramWindows
+{
+    std::unique_ptr<TForm_Main> main;
+    static ProgramWindows create(Platform &platform, DeploymentSettings settings, QStringList arguments);
+};

@@ -1,0 +1,201 @@
+#include "platform/QtPlatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSslSocket>
+#include <QUrl>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <wininet.h>
+#endif
+
+namespace {
+
+QString forDisplay(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return t;
+}
+
+QMessageBox::Icon toQtIcon(BoxIcon icon)
+{
+    switch (icon) {
+    case BoxIcon::Information: return QMessageBox::Information;
+    case BoxIcon::Warning: return QMessageBox::Warning;
+    case BoxIcon::Question: return QMessageBox::Question;
+    case BoxIcon::Error: return QMessageBox::Critical;
+    case BoxIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "scheme://user:pass@host:port/path" -> "host:port"
+QString proxyHostPort(QString value)
+{
+    value = value.trimmed();
+    const qsizetype scheme = value.indexOf(QLatin1String("://"));
+    if (scheme >= 0)
+        value = value.mid(scheme + 3);
+    const qsizetype at = value.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0)
+        value = value.mid(at + 1);
+    const qsizetype slash = value.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        value = value.left(slash);
+    return value;
+}
+
+} // namespace
+
+void QtPlatform::showMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("Ovidor"));
+    box.setText(forDisplay(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool QtPlatform::askQuestion(QWidget *parent, const QString &caption, const QString &text,
+                             const QString &yesCaption, const QString &noCaption, BoxIcon icon)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(forDisplay(caption));
+    box.setText(forDisplay(text));
+    box.setIcon(toQtIcon(icon));
+    QPushButton *yes = box.addButton(forDisplay(yesCaption), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(forDisplay(noCaption), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+Qt::KeyboardModifiers QtPlatform::keyboardModifiers()
+{
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
+bool QtPlatform::clipboardHasText()
+{
+    return !QGuiApplication::clipboard()->text().isEmpty();
+}
+
+QString QtPlatform::clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void QtPlatform::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QDateTime QtPlatform::now()
+{
+    return QDateTime::currentDateTime();
+}
+
+bool QtPlatform::openUrl(const QString &address)
+{
+    if (address.trimmed().isEmpty())
+        return false;
+    const QUrl url = QUrl::fromUserInput(address);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+QString QtPlatform::getOpenFileName(QWidget *parent, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+QString QtPlatform::getSaveFileName(QWidget *parent, const QString &suggestedName, const QString &filter,
+                                    const QString &defaultSuffix)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(suggestedName);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool QtPlatform::printDialog(QWidget *parent, QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TlsLibrariesPresent(bool libeayExists, bool ssleayExists)
+{
+    return libeayExists && ssleayExists;
+}
+
+bool QtPlatform::tlsAvailable()
+{
+#ifdef Q_OS_WIN
+    return TlsLibrariesPresent(fileExists(QStringLiteral("libeay32.dll")),
+                               fileExists(QStringLiteral("ssleay32.dll")));
+#else
+    return QSslSocket::supportsSsl();
+#endif
+}
+
+QString ProxyListFromEnvironment(const QString &httpProxy, const QString &httpsProxy)
+{
+    QStringList entries;
+    if (!httpProxy.trimmed().isEmpty())
+        entries.append(QStringLiteral("http=") + proxyHostPort(httpProxy));
+    if (!httpsProxy.trimmed().isEmpty())
+        entries.append(QStringLiteral("https=") + proxyHostPort(httpsProxy));
+    return entries.join(QLatin1Char(';'));
+}
+
+std::optional<QString> QtPlatform::systemProxyList()
+{
+#ifdef Q_OS_WIN
+    char buffer[4096] = {};
+    DWORD size = sizeof(buffer);
+    if (!InternetQueryOptionA(nullptr, INTERNET_OPTION_PROXY, buffer, &size))
+        return std::nullopt;
+    const auto *info = reinterpret_cast<const INTERNET_PROXY_INFO *>(buffer);
+    if (info->dwAccessType != INTERNET_OPEN_TYPE_PROXY || !info->lpszProxy)
+        return std::nullopt;
+    return QString::fromLocal8Bit(reinterpret_cast<const char *>(info->lpszProxy));
+#else
+    auto env = [](const char *lower, const char *upper) {
+        QString v = qEnvironmentVariable(lower);
+        return v.isEmpty() ? qEnvironmentVariable(upper) : v;
+    };
+    const QString list = ProxyListFromEnvironment(env("http_proxy", "HTTP_PROXY"), env("https_proxy", "HTTPS_PROXY"));
+    if (list.isEmpty())
+        return std::nullopt;
+    return list;
+#endif
+}
+
+bool QtPlatform::fileExists(const QString &name)
+{
+    return !name.isEmpty() && QFileInfo(name).isFile();
+}
+
+bool QtPlatform::startRemoteBrowser(QWidget *window, int timeoutMs)
+{
+    // The remote display needs nothing from the window on this platform: the
+    // window itself is pinned to the top left corner by the caller.
+    Q_UNUSED(window);
+    return timeoutMs > 0;
+}

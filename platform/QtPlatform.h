@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+// The real platform: Qt message boxes, clipboard, desktop services, file and
+// print dialogs, the TLS backend and the system proxy setting.
+class QtPlatform : public Platform
+{
+public:
+    void showMessage(QWidget *parent, const QString &text) override;
+    bool askQuestion(QWidget *parent, const QString &caption, const QString &text,
+                     const QString &yesCaption, const QString &noCaption, BoxIcon icon) override;
+    Qt::KeyboardModifiers keyboardModifiers() override;
+    bool clipboardHasText() override;
+    QString clipboardText() override;
+    void setClipboardText(const QString &text) override;
+    QDateTime now() override;
+    bool openUrl(const QString &address) override;
+    QString getOpenFileName(QWidget *parent, const QString &filter) override;
+    QString getSaveFileName(QWidget *parent, const QString &suggestedName, const QString &filter,
+                            const QString &defaultSuffix) override;
+    bool printDialog(QWidget *parent, QPrinter &printer) override;
+    bool tlsAvailable() override;
+    std::optional<QString> systemProxyList() override;
+    bool fileExists(const QString &name) override;
+    bool startRemoteBrowser(QWidget *window, int timeoutMs) override;
+};
+
+// Both TLS library files of the Windows build must be present in the
+// working directory for HTTPS to be offered there.
+bool TlsLibrariesPresent(bool libeayExists, bool ssleayExists);
+
+// Builds the named proxy list text ("http=host:port;https=host:port") from
+// proxy variables such as http_proxy and https_proxy. Empty when neither is
+// set.
+QString ProxyListFromEnvironment(const QString &httpProxy, const QString &httpsProxy);

@@ -1,0 +1,19 @@
+#pragma once
+
+class TForm_Main;
+
+// Server communication of the main window: request settings and proxy
+// modes, the online login with the loading of the survey data, and the
+// uploads.
+class ServerSession
+{
+public:
+    explicit ServerSession(TForm_Main &main);
+
+    void DetectSystemProxy();
+    // The online branch of the login click.
+    void OnlineLogin();
+
+private:
+    TForm_Main &m;
+};

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the stand-in server and the
+# tests need. Safe to run again: it does nothing when everything is there.
+set -euo pipefail
+
+packages=(
+  cmake g++ ninja-build pkgconf
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+  libcpp-httplib-dev libsqlite3-dev libssl-dev openssl
+  fonts-dejavu-core
+  xvfb xdotool imagemagick poppler-utils
+  tinyproxy-bin python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]} - run this as root." >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,110 @@
+#include "windows/widgets/Panel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+Panel::Panel(QWidget *parent) : QFrame(parent)
+{
+    setAttribute(Qt::WA_Hover, true);
+}
+
+void Panel::setCaption(const QString &caption)
+{
+    if (m_caption == caption)
+        return;
+    m_caption = caption;
+    update();
+}
+
+void Panel::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+}
+
+void Panel::setFontColor(const QColor &color)
+{
+    m_fontColor = color;
+    update();
+}
+
+void Panel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void Panel::setBevelOuter(Bevel bevel)
+{
+    m_bevel = bevel;
+    update();
+}
+
+void Panel::setBevelColor(const QColor &color)
+{
+    m_bevelColor = color;
+    update();
+}
+
+void Panel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, m_color);
+    if (m_bevel != BevelNone) {
+        QColor light = m_bevelColor.isValid() ? m_bevelColor : m_color.lighter(150);
+        QColor dark = m_bevelColor.isValid() ? m_bevelColor : m_color.darker(160);
+        if (m_bevel == BevelLowered)
+            std::swap(light, dark);
+        p.setPen(light);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(dark);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+    }
+    if (!m_caption.isEmpty()) {
+        p.setPen(m_fontColor);
+        p.setFont(font());
+        QString text = m_caption;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        p.drawText(r.adjusted(3, 1, -3, -1), int(m_alignment) | Qt::TextWordWrap, text);
+    }
+}
+
+void Panel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    QFrame::mousePressEvent(event);
+}
+
+void Panel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QFrame::mouseReleaseEvent(event);
+}
+
+void Panel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+    QFrame::mouseDoubleClickEvent(event);
+}
+
+void Panel::enterEvent(QEnterEvent *event)
+{
+    emit mouseEntered();
+    QFrame::enterEvent(event);
+}
+
+void Panel::leaveEvent(QEvent *event)
+{
+    emit mouseLeft();
+    QFrame::leaveEvent(event);
+}
