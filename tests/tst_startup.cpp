@@ -1,0 +1,353 @@
+// Start-up, start modes and the main window's lifecycle.
+#include "app/TForm_Main.h"
+#include "platform/QtPlatform.h"
+#include "support/FakePlatform.h"
+#include "windows/widgets/Tag.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Program
+{
+    FakePlatform platform;
+    ProgramWindows windows;
+    TForm_Main &m() { return *windows.main; }
+
+    explicit Program(QStringList args = {}, DeploymentSettings settings = {}, std::function<void(FakePlatform &)> setup = {})
+    {
+        if (setup)
+            setup(platform);
+        windows = ProgramWindows::create(platform, settings, args);
+        windows.main->show();
+    }
+};
+
+DeploymentSettings developerSettings()
+{
+    DeploymentSettings s;
+    s.setDeveloper("dev.marker", "1234567", "abcdefgh");
+    return s;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void virtualUiSwitch_data();
+    void virtualUiSwitch();
+    void remoteBrowserFailureEndsTheStart();
+    void formShowLaysOutTheWindow();
+    void historicalYears_data();
+    void historicalYears();
+    void historicalModeShowsYearList();
+    void tlsChoosesScheme();
+    void developerAccountAndArguments();
+    void shiftStartsServiceBranch();
+    void serviceBranchLoadsLocalFiles();
+    void malformedLocalFilesAreHarmless();
+    void shiftCtrlNeedsMarkerFile();
+    void shiftCtrlWithMarkerFileIsAdminMode();
+    void shiftDoesNothingInVirtualUiMode();
+    void closingAsks();
+};
+
+void StartupTest::virtualUiSwitch_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("virtualUi");
+    QTest::newRow("exact") << QStringList{"-virtualui"} << true;
+    QTest::newRow("capital letter") << QStringList{"-VirtualUI"} << false;
+    QTest::newRow("one capital") << QStringList{"-virtualUi"} << false;
+    QTest::newRow("with a second argument") << QStringList{"-virtualui", "user"} << false;
+    QTest::newRow("none") << QStringList{} << false;
+}
+
+void StartupTest::virtualUiSwitch()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, virtualUi);
+    Program p(args);
+    QCOMPARE(p.m().VirtualUiMode, virtualUi);
+    QCOMPARE(p.m().Timer_Position.isActive(), virtualUi);
+    QCOMPARE(p.m().GroupBox_Proxy->isVisibleTo(p.m().Panel_Login), !virtualUi);
+    if (virtualUi) {
+        p.m().move(50, 60);
+        p.m().Timer_PositionTimer();
+        QCOMPARE(p.m().pos(), QPoint(0, 0));
+        QVERIFY(!(p.m().windowFlags() & Qt::WindowMinimizeButtonHint));
+    }
+    if (args.size() == 2) {
+        QCOMPARE(p.m().Edit_LoginBenutzername->text(), QString("-virtualui"));
+        QCOMPARE(p.m().Edit_LoginPasswort->text(), QString("user"));
+    }
+}
+
+void StartupTest::remoteBrowserFailureEndsTheStart()
+{
+    FakePlatform platform;
+    platform.remoteBrowserStarts = false;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ProgramWindows::create(platform, {}, {"-virtualui"}));
+}
+
+void StartupTest::formShowLaysOutTheWindow()
+{
+    Program p;
+    TForm_Main &m = p.m();
+    QCOMPARE(m.size(), QSize(1000, 567));
+    QCOMPARE(m.Panel_Login->geometry(), QRect(0, 0, 1000, 567));
+    QVERIFY(m.Panel_Login->isVisible());
+    QVERIFY(!m.Panel_Menu->isVisible());
+    QVERIFY(!m.PageControl1->isVisible());
+    QVERIFY(!m.Panel_senden->isVisible());
+    QCOMPARE(m.Memo_Info->toPlainText().split('\n').first(), QString("Ovidor Version  1.3.05"));
+    QCOMPARE(m.Panel_senden->x(), (1000 + 168) / 2 - m.Panel_senden->width() / 2);
+    QCOMPARE(m.Panel_senden->y(), 567 / 2 - m.Panel_senden->height() / 2);
+    QCOMPARE(m.PageControl1->geometry().size(), QSize(1000 - 168 + 4, 567 + 4));
+    QCOMPARE(m.PageControl1->y(), -2);
+    QCOMPARE(m.PageControl1->currentIndex(), 0);
+    QCOMPARE(m.Panel_Menu0->color(), QColor(0xF0, 0xF0, 0xF0));
+    QCOMPARE(m.Panel_Menu1->color(), QColor(0xC8, 0xC8, 0xC8));
+    QCOMPARE(m.Panel_Menu->width(), 168);
+    for (int i = 0; i <= 8; ++i) {
+        auto *entry = m.findChild<QWidget *>(QString("Panel_Menu%1").arg(i));
+        QVERIFY(entry);
+        QCOMPARE(entry->height(), 63);
+        QCOMPARE(tagOf(entry), 1001 + i);
+    }
+    QVERIFY(m.BitBtn_Login->isDefault());
+    QCOMPARE(tagOf(m.BitBtn_Login), 0);
+    // FormShow runs once: showing the window again changes nothing.
+    const QString info = m.Memo_Info->toPlainText();
+    m.hide();
+    m.show();
+    QCOMPARE(m.Memo_Info->toPlainText(), info);
+}
+
+void StartupTest::historicalYears_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("2025") << 2025 << QStringList{"2023", "2022", "2021", "2020", "2019", "2018", "2017", "2016"};
+    QTest::newRow("2018") << 2018 << QStringList{"2016"};
+    QTest::newRow("2017") << 2017 << QStringList{};
+}
+
+void StartupTest::historicalYears()
+{
+    QFETCH(int, year);
+    QFETCH(QStringList, items);
+    Program p({}, {}, [&](FakePlatform &fp) { fp.clock = QDateTime(QDate(year, 3, 1), QTime(9, 0)); });
+    QStringList shown;
+    for (int i = 0; i < p.m().ComboBox_HistorischeWerte->count(); ++i)
+        shown.append(p.m().ComboBox_HistorischeWerte->itemText(i));
+    QCOMPARE(shown, items);
+    QCOMPARE(p.m().ComboBox_HistorischeWerte->currentIndex(), items.isEmpty() ? -1 : 0);
+    QCOMPARE(p.m().RadioButton_HistorischeWerte->isEnabled(), !items.isEmpty());
+}
+
+void StartupTest::historicalModeShowsYearList()
+{
+    Program p;
+    TForm_Main &m = p.m();
+    QVERIFY(m.RadioButton_Datenerhebung->isChecked());
+    QVERIFY(!m.ComboBox_HistorischeWerte->isVisible());
+    QTest::mouseClick(m.RadioButton_HistorischeWerte, Qt::LeftButton);
+    QVERIFY(m.ComboBox_HistorischeWerte->isVisible());
+    QCOMPARE(m.SelectedSurveyYear(), QString("2023"));
+    QTest::mouseClick(m.RadioButton_Datenerhebung, Qt::LeftButton);
+    QVERIFY(!m.ComboBox_HistorischeWerte->isVisible());
+    m.tables().konfiguration().appendRow({"config_aktuell", "2024"});
+    QCOMPARE(m.SelectedSurveyYear(), QString("2024"));
+}
+
+void StartupTest::tlsChoosesScheme()
+{
+    {
+        Program p;
+        QCOMPARE(p.m().UrlScheme, QString("http://"));
+        QCOMPARE(p.m().GroupBox_Proxy->title(), QString("Proxy-Server (HTTP)"));
+        QCOMPARE(p.m().LabeledEdit_Proxy_Port->text(), QString("80"));
+    }
+    {
+        Program p({}, {}, [](FakePlatform &fp) { fp.tls = true; });
+        QCOMPARE(p.m().UrlScheme, QString("https://"));
+        QCOMPARE(p.m().GroupBox_Proxy->title(), QString("Proxy-Server (HTTPS)"));
+        QCOMPARE(p.m().LabeledEdit_Proxy_Port->text(), QString("443"));
+    }
+    // On Windows both library files must be present.
+    QVERIFY(TlsLibrariesPresent(true, true));
+    QVERIFY(!TlsLibrariesPresent(true, false));
+    QVERIFY(!TlsLibrariesPresent(false, true));
+}
+
+void StartupTest::developerAccountAndArguments()
+{
+    {
+        Program p({}, developerSettings(), [](FakePlatform &fp) { fp.existingFiles.insert("dev.marker"); });
+        QCOMPARE(p.m().Edit_LoginBenutzername->text(), QString("1234567"));
+        QCOMPARE(p.m().Edit_LoginPasswort->text(), QString("abcdefgh"));
+    }
+    {
+        Program p({}, developerSettings());
+        QCOMPARE(p.m().Edit_LoginBenutzername->text(), QString());
+    }
+    {
+        // Two arguments override the developer account.
+        Program p({"7654321", "secret12"}, developerSettings(), [](FakePlatform &fp) { fp.existingFiles.insert("dev.marker"); });
+        QCOMPARE(p.m().Edit_LoginBenutzername->text(), QString("7654321"));
+        QCOMPARE(p.m().Edit_LoginPasswort->text(), QString("secret12"));
+    }
+}
+
+void StartupTest::shiftStartsServiceBranch()
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Program p;
+    TForm_Main &m = p.m();
+    p.platform.modifiers = Qt::ShiftModifier;
+    QTest::mouseClick(m.BitBtn_Login, Qt::LeftButton);
+    QDir::setCurrent(old);
+    QVERIFY(m.ServiceMode);
+    QVERIFY(!m.AdminMode);
+    QCOMPARE(p.platform.messages(),
+             QStringList{"Shift ist gedrückt: Ovidor wird im Service/Offline-Modus gestartet.\r\n"
+                         "ACHTUNG: Dieser Modus ist NICHT zur Datenerfassung vorgesehen!"});
+    QVERIFY(!m.Panel_Login->isVisible());
+    QVERIFY(m.Panel_Menu->isVisible());
+    QVERIFY(m.PageControl1->isVisible());
+    QVERIFY(m.CredentialHash.isEmpty());
+    QVERIFY(!m.Memo_Status->isVisible());
+    // No files: the tables keep their design contents.
+    QCOMPARE(m.tables().texte().rowCount(), 2);
+    QCOMPARE(m.tables().konfiguration().rowCount(), 2);
+    for (int n = 1; n <= 7; ++n)
+        if (auto *b = m.findChild<QWidget *>(QString("BitBtn_SpeichernFormular%1").arg(n)))
+            QVERIFY(!b->isEnabled());
+}
+
+void StartupTest::serviceBranchLoadsLocalFiles()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("Texte_Ovidor.csv"),
+              "id;Text_DE;Text_FR;Text_IT\r\n\r\n1;1;1;1\r\n1002;\"Stamm;daten\";Données;Dati\n2023;Beenden?;Quitter?;Uscire?\n");
+    writeFile(dir.filePath("Konfiguration_Ovidor.csv"), "id;Wert\nconfig_aktuell;2025\n\nToleranz_t08;10\n");
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Program p;
+    p.platform.modifiers = Qt::ShiftModifier;
+    QTest::mouseClick(p.m().BitBtn_Login, Qt::LeftButton);
+    QDir::setCurrent(old);
+    TForm_Main &m = p.m();
+    QCOMPARE(m.tables().texte().rowCount(), 4); // header + 3 rows, the empty line skipped
+    QCOMPARE(m.tables().GetText(1002, 1), QString("Stamm;daten"));
+    QCOMPARE(m.Panel_Menu1->caption(), QString("Stamm;daten")); // ApplyLanguage ran
+    QCOMPARE(m.tables().GetConfigValue("Toleranz_t08"), QString("10"));
+    QCOMPARE(m.tables().GetConfigValue("config_aktuell"), QString("2025"));
+}
+
+void StartupTest::malformedLocalFilesAreHarmless()
+{
+    QTemporaryDir dir;
+    // A text file with an unterminated quote, binary junk and overlong rows;
+    // an empty configuration file.
+    QByteArray junk("id;Text_DE\n\"unterminated;x\n");
+    junk.append(QByteArray(300, '\xff'));
+    junk.append("\n1;1;1;1;extra;fields\n");
+    writeFile(dir.filePath("Texte_Ovidor.csv"), junk);
+    writeFile(dir.filePath("Konfiguration_Ovidor.csv"), "");
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Program p;
+    p.m().tables().konfiguration().appendRow({"kept", "yes"});
+    p.platform.modifiers = Qt::ShiftModifier;
+    QTest::mouseClick(p.m().BitBtn_Login, Qt::LeftButton);
+    QDir::setCurrent(old);
+    QCOMPARE(p.m().tables().GetText(1, 1), QString("1"));
+    QCOMPARE(p.m().tables().texte().columnCount(), 4);
+    QCOMPARE(p.m().tables().GetConfigValue("kept"), QString("yes")); // the empty file replaced nothing
+}
+
+void StartupTest::shiftCtrlNeedsMarkerFile()
+{
+    Program p({}, developerSettings());
+    p.platform.modifiers = Qt::ShiftModifier | Qt::ControlModifier;
+    QVERIFY(!p.m().DecideStartMode());
+    QVERIFY(!p.m().ServiceMode);
+    QVERIFY(!p.m().AdminMode);
+    QVERIFY(p.platform.boxes.isEmpty());
+    QCOMPARE(p.m().tables().unummern().fixedRows(), 7);
+}
+
+void StartupTest::shiftCtrlWithMarkerFileIsAdminMode()
+{
+    Program p({}, developerSettings(), [](FakePlatform &fp) { fp.existingFiles.insert("dev.marker"); });
+    p.platform.modifiers = Qt::ShiftModifier | Qt::ControlModifier;
+    QVERIFY(!p.m().DecideStartMode()); // the online login runs, in admin mode
+    QVERIFY(p.m().AdminMode);
+    QVERIFY(!p.m().ServiceMode);
+    QCOMPARE(p.platform.messages(), QStringList{"Ovidor wird im Admin-Modus gestartet"});
+    QCOMPARE(p.m().tables().unummern().fixedRows(), 4);
+    QVERIFY(!p.m().tables().konfiguration().isReadOnly());
+    for (int n = 2; n <= 9; ++n)
+        if (auto *b = p.m().findChild<QWidget *>(QString("Button%1").arg(n)))
+            QVERIFY(b->isEnabled());
+    // A later click without keys keeps the admin mode.
+    p.platform.modifiers = Qt::NoModifier;
+    p.m().DecideStartMode();
+    QVERIFY(p.m().AdminMode);
+}
+
+void StartupTest::shiftDoesNothingInVirtualUiMode()
+{
+    Program p({"-virtualui"});
+    p.platform.modifiers = Qt::ShiftModifier;
+    QVERIFY(!p.m().DecideStartMode());
+    QVERIFY(!p.m().ServiceMode);
+    QVERIFY(p.platform.boxes.isEmpty());
+}
+
+void StartupTest::closingAsks()
+{
+    Program p;
+    TForm_Main &m = p.m();
+    m.Edit_LoginBenutzername->setText("typed");
+    // No texts yet: the built-in German question.
+    p.platform.answers.enqueue(false);
+    QVERIFY(!m.close());
+    QVERIFY(m.isVisible());
+    QCOMPARE(m.Edit_LoginBenutzername->text(), QString("typed"));
+    QCOMPARE(p.platform.boxes.last().caption, QString("Hinweis"));
+    QCOMPARE(p.platform.boxes.last().yes, QString("Ja"));
+    QCOMPARE(p.platform.boxes.last().no, QString("Nein"));
+    QCOMPARE(p.platform.boxes.last().text,
+             QString("Ovidor wird beendet. Bitte stellen Sie sicher, dass Sie alle Änderungen gespeichert haben. Fortfahren?"));
+    // With texts: ids 2019, 2023, 2021, 2022.
+    KeyedTable &t = m.tables().texte();
+    t.appendRow({"2019", "Frage"});
+    t.appendRow({"2021", "Ja!"});
+    t.appendRow({"2022", "Nein!"});
+    t.appendRow({"2023", "Beenden?"});
+    p.platform.answers.enqueue(true);
+    QVERIFY(m.close());
+    QCOMPARE(p.platform.boxes.last().caption, QString("Frage"));
+    QCOMPARE(p.platform.boxes.last().text, QString("Beenden?"));
+    QCOMPARE(p.platform.boxes.last().yes, QString("Ja!"));
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
