@@ -14,3 +14,14 @@ void ServerSession::OnlineLogin()
 {
     m.LoginCommonEnd();
 }
+
+bool ServerSession::UploadMasterData()
+{
+    return false;
+}
+
+bool ServerSession::UploadAnswers(const QString &prefix)
+{
+    Q_UNUSED(prefix);
+    return false;
+}

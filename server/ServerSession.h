@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TForm_Main;
 
 // Server communication of the main window: request settings and proxy
@@ -13,6 +15,8 @@ public:
     void DetectSystemProxy();
     // The online branch of the login click.
     void OnlineLogin();
+    bool UploadMasterData();
+    bool UploadAnswers(const QString &prefix);
 
 private:
     TForm_Main &m;

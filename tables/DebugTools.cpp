@@ -1,7 +1,128 @@
 #include "tables/DebugTools.h"
 
 #include "app/TForm_Main.h"
+#include "localisation/Localisation.h"
+#include "platform/Platform.h"
+#include "server/ServerSession.h"
+#include "tables/Delimited.h"
 
-DebugTools::DebugTools(TForm_Main &main) : m(main)
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableView>
+
+QString ExportKeyedTable(const KeyedTable &table, const QString &path)
 {
+    QByteArray out;
+    for (int r = qMax(0, table.fixedRows() - 1); r < table.rowCount(); ++r) {
+        out.append(JoinDelimited(table.row(r), QLatin1Char(';'), QuoteRule::Export).toUtf8());
+        out.append("\r\n");
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    return {};
+}
+
+DebugTools::DebugTools(TForm_Main &main) : QObject(&main), m(main)
+{
+    const std::pair<const char *, KeyedTable *> views[] = {
+        {"StringGrid_FNummern", &m.tables().fnummern()},
+        {"StringGrid_UNummern", &m.tables().unummern()},
+        {"StringGrid_Texte", &m.tables().texte()},
+        {"StringGrid_Konfiguration", &m.tables().konfiguration()},
+    };
+    for (const auto &[name, table] : views) {
+        if (auto *view = m.findChild<QTableView *>(QString::fromLatin1(name))) {
+            view->setModel(table);
+            view->verticalHeader()->setDefaultSectionSize(18);
+            view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        }
+    }
+    const std::pair<const char *, void (DebugTools::*)()> buttons[] = {
+        {"Button1", &DebugTools::Button1Click}, {"Button2", &DebugTools::Button2Click},
+        {"Button3", &DebugTools::Button3Click}, {"Button4", &DebugTools::Button4Click},
+        {"Button5", &DebugTools::Button5Click}, {"Button6", &DebugTools::Button6Click},
+        {"Button7", &DebugTools::Button7Click}, {"Button8", &DebugTools::Button8Click},
+        {"Button9", &DebugTools::Button9Click},
+    };
+    for (const auto &[name, handler] : buttons)
+        if (auto *b = m.findChild<QPushButton *>(QString::fromLatin1(name)))
+            connect(b, &QPushButton::clicked, this, handler);
+}
+
+void DebugTools::exportTable(const KeyedTable &table, const QString &fileName)
+{
+    const QString error = ExportKeyedTable(table, fileName);
+    if (!error.isEmpty())
+        m.platform().showMessage(&m, error);
+}
+
+void DebugTools::reportUpload(bool ok)
+{
+    m.platform().showMessage(&m, m.T(ok ? 2000 : 2001));
+}
+
+void DebugTools::Button1Click()
+{
+    exportTable(m.tables().fnummern(), QStringLiteral("F-Nummern.csv"));
+}
+
+void DebugTools::Button2Click()
+{
+    exportTable(m.tables().unummern(), QStringLiteral("U-Nummern.csv"));
+}
+
+void DebugTools::Button8Click()
+{
+    exportTable(m.tables().texte(), QStringLiteral("Texte_export.csv"));
+}
+
+void DebugTools::Button3Click()
+{
+    reportUpload(m.server().UploadMasterData());
+}
+
+void DebugTools::Button4Click()
+{
+    reportUpload(m.server().UploadAnswers(QStringLiteral("F")));
+}
+
+void DebugTools::Button9Click()
+{
+    auto *view = m.findChild<QTableView *>(QStringLiteral("StringGrid_FNummern"));
+    int row = 0;
+    if (view && view->selectionModel()) {
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        if (!selected.isEmpty()) {
+            row = selected.first().row();
+            for (const QModelIndex &i : selected)
+                row = qMin(row, i.row());
+        } else if (view->currentIndex().isValid()) {
+            row = view->currentIndex().row();
+        }
+    }
+    reportUpload(m.server().UploadAnswers(m.tables().fnummern().cell(0, row)));
+}
+
+void DebugTools::Button5Click()
+{
+    KeyedTable &f = m.tables().fnummern();
+    for (int r = 1; r < f.rowCount(); ++r)
+        f.setCell(ColAktuell, r, f.cell(0, r));
+}
+
+void DebugTools::Button6Click()
+{
+    KeyedTable &f = m.tables().fnummern();
+    f.clearColumn(ColAktuell);
+    f.setCell(ColAktuell, 0, QStringLiteral("Aktuell"));
+}
+
+void DebugTools::Button7Click()
+{
+    m.localisation().ImportTextsFromTags(&m);
+    for (QWidget *dialog : m.dialogsInTextOrder())
+        m.localisation().ImportTextsFromTags(dialog);
 }

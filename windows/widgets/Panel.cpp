@@ -52,7 +52,8 @@ void Panel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, m_color);
+    if (!m_parentColor)
+        p.fillRect(r, m_color);
     if (m_bevel != BevelNone) {
         QColor light = m_bevelColor.isValid() ? m_bevelColor : m_color.lighter(150);
         QColor dark = m_bevelColor.isValid() ? m_bevelColor : m_color.darker(160);

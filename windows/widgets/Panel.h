@@ -16,6 +16,7 @@ class Panel : public QFrame
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
     Q_PROPERTY(Bevel bevelOuter READ bevelOuter WRITE setBevelOuter)
     Q_PROPERTY(QColor bevelColor READ bevelColor WRITE setBevelColor)
+    Q_PROPERTY(bool parentColor READ parentColor WRITE setParentColor)
 public:
     enum Bevel { BevelNone, BevelRaised, BevelLowered };
     Q_ENUM(Bevel)
@@ -36,6 +37,14 @@ public:
     void setBevelOuter(Bevel bevel);
     QColor bevelColor() const { return m_bevelColor; }
     void setBevelColor(const QColor &color);
+
+    // With the parent's colour the panel paints no background of its own.
+    bool parentColor() const { return m_parentColor; }
+    void setParentColor(bool parentColor)
+    {
+        m_parentColor = parentColor;
+        update();
+    }
 
     QString hint() const { return toolTip(); }
     void setHint(const QString &hint) { setToolTip(hint); }
@@ -63,4 +72,5 @@ private:
     Qt::Alignment m_alignment = Qt::AlignCenter;
     Bevel m_bevel = BevelRaised;
     bool m_pressed = false;
+    bool m_parentColor = false;
 };
