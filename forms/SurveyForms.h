@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 class TForm_Main;
+class MasterDataForm;
+class DeliveryForm;
 
 // The seven survey forms: their fill routines, the language-dependent
 // refreshes and the handlers of their pages and dialogs.
@@ -8,8 +12,9 @@ class SurveyForms
 {
 public:
     explicit SurveyForms(TForm_Main &main);
+    ~SurveyForms();
 
-    // Fill routines, in the order the login runs them.
+    // The fill routines of every form, in the order the login runs them.
     void FillAll();
 
     void RefreshNetworkTypeTexts();
@@ -18,6 +23,11 @@ public:
     void SetCantonsRowTexts();
     void FillDamageCategoryNames();
 
+    MasterDataForm &masterData() { return *m_masterData; }
+    DeliveryForm &delivery() { return *m_delivery; }
+
 private:
     TForm_Main &m;
+    std::unique_ptr<MasterDataForm> m_masterData;
+    std::unique_ptr<DeliveryForm> m_delivery;
 };

@@ -1,0 +1,237 @@
+#include "forms/Delivery.h"
+
+#include "app/Navigation.h"
+#include "app/TForm_Main.h"
+#include "forms/FormSupport.h"
+#include "localisation/Localisation.h"
+#include "platform/Platform.h"
+#include "tables/NumberRules.h"
+#include "windows/widgets/LabeledEdit.h"
+#include "windows/widgets/Memo.h"
+
+#include <cmath>
+
+namespace {
+
+struct Field
+{
+    const char *name;
+    const char *fnumber;
+    bool energy;
+};
+
+// In the order the page is loaded.
+const Field Fields[] = {
+    {"LabeledEdit_Gasversorgung_Energieabgabe", "F01020401", true},
+    {"LabeledEdit_Gasversorgung_AnzahlEndverbraucher", "F01020503", false},
+    {"LabeledEdit_Gasversorgung_EnergieabgabeGrossbezueger", "F01020501", true},
+    {"LabeledEdit_Gasversorgung_AnzahlGrossbezueger", "F01020502", false},
+    {"LabeledEdit_Gasversorgung_EnergieabgabeFremdbelieferte", "F01020505", true},
+    {"LabeledEdit_Gasversorgung_AnzahlFremdbelieferte", "F01020506", false},
+    {"LabeledEdit_Gasversorgung_EnergieabgabeTankstellen", "F01020507", true},
+    {"LabeledEdit_Gasversorgung_AnzahlTankstellen", "F01020504", false},
+    {"LabeledEdit_Gasversorgung_Eigenverbrauch", "F01020402", true},
+    {"LabeledEdit_Gasversorgung_ErneuerbareGase", "F01020403", true},
+    {"LabeledEdit_Gasversorgung_DurchleitungNachgelagerte", "F01020508", true},
+};
+
+const QString RemarkFNumber = QStringLiteral("F99010203");
+
+const Field *fieldOf(const QString &name)
+{
+    for (const Field &f : Fields)
+        if (name == QLatin1String(f.name))
+            return &f;
+    return nullptr;
+}
+
+const QString Total = QStringLiteral("LabeledEdit_Gasversorgung_Energieabgabe");
+const QString OwnUse = QStringLiteral("LabeledEdit_Gasversorgung_Eigenverbrauch");
+const QString LargeEnergy = QStringLiteral("LabeledEdit_Gasversorgung_EnergieabgabeGrossbezueger");
+const QString LargeCount = QStringLiteral("LabeledEdit_Gasversorgung_AnzahlGrossbezueger");
+const QString EndUsers = QStringLiteral("LabeledEdit_Gasversorgung_AnzahlEndverbraucher");
+const QString OtherEnergy = QStringLiteral("LabeledEdit_Gasversorgung_EnergieabgabeFremdbelieferte");
+const QString OtherCount = QStringLiteral("LabeledEdit_Gasversorgung_AnzahlFremdbelieferte");
+const QString StationEnergy = QStringLiteral("LabeledEdit_Gasversorgung_EnergieabgabeTankstellen");
+
+} // namespace
+
+DeliveryRuleResult CheckDeliveryRules(const DeliveryValues &v)
+{
+    if (v.largeEnergy > v.total + v.ownUse)
+        return {2003, {Total, OwnUse, LargeEnergy}};
+    if (v.largeEnergy > 0 && v.largeCount == 0)
+        return {2060, {LargeCount, LargeEnergy}};
+    if (v.largeEnergy < 50.0 * v.largeCount)
+        return {2004, {LargeEnergy, LargeCount}};
+    if (v.endUsers < v.largeCount)
+        return {2061, {EndUsers, LargeCount}};
+    if (v.otherEnergy > v.total)
+        return {2062, {OtherEnergy, Total}};
+    if (v.otherEnergy > 0 && v.otherCount == 0)
+        return {2063, {OtherCount, OtherEnergy}};
+    if (v.endUsers < v.otherCount)
+        return {2064, {EndUsers, OtherCount}};
+    if (v.stationEnergy > v.total + v.ownUse)
+        return {2065, {Total, OwnUse, StationEnergy}};
+    return {};
+}
+
+DeliveryForm::DeliveryForm(TForm_Main &main) : QObject(&main), m(main)
+{
+    for (const Field &f : Fields) {
+        auto *e = m.findChild<LabeledEdit *>(QString::fromLatin1(f.name));
+        if (!e)
+            continue;
+        e->setKeyPressFilter(f.energy ? DecimalKeyFilter : IntegerKeyFilter);
+        connect(e, &QLineEdit::textChanged, this, &DeliveryForm::LabeledEdit_Gasversorgung_EnergieabgabeChange);
+        connect(e, &LabeledEdit::keyReleased, this, [this, e] { CheckDeliveryAgainstPreviousYear(e); });
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckDeliveryAgainstPreviousYear(e); });
+    }
+    m.Memo_Gasversorgung_Bemerkungen->setKeyPressFilter(MemoKeyFilter);
+    connect(m.Memo_Gasversorgung_Bemerkungen, &QPlainTextEdit::textChanged, this,
+            &DeliveryForm::LabeledEdit_Gasversorgung_EnergieabgabeChange);
+    connect(m.CheckBox_Formular3, &QCheckBox::toggled, this, &DeliveryForm::CheckBox_Formular3Change);
+    connect(m.BitBtn_SpeichernFormular3, &QPushButton::clicked, this, &DeliveryForm::BitBtn_SpeichernFormular3Click);
+}
+
+QString DeliveryForm::FNumberOf(const LabeledEdit *edit) const
+{
+    const Field *f = edit ? fieldOf(edit->objectName()) : nullptr;
+    return f ? QString::fromLatin1(f->fnumber) : QString();
+}
+
+void DeliveryForm::LoadDeliveryForm()
+{
+    const SurveyTables &t = m.tables();
+    for (const Field &f : Fields) {
+        auto *e = m.findChild<LabeledEdit *>(QString::fromLatin1(f.name));
+        if (!e)
+            continue;
+        QString value = t.GetFValue(QString::fromLatin1(f.fnumber), ColAktuell);
+        if (f.energy)
+            value.replace(QLatin1Char(','), QLatin1Char('.'));
+        e->setText(value);
+    }
+    m.Memo_Gasversorgung_Bemerkungen->setText(t.GetFValue(RemarkFNumber, ColAktuell));
+    for (const Field &f : Fields)
+        CheckDeliveryAgainstPreviousYear(m.findChild<LabeledEdit *>(QString::fromLatin1(f.name)));
+}
+
+void DeliveryForm::SetDeliveryPreviousYearHints()
+{
+    for (const Field &f : Fields) {
+        auto *e = m.findChild<LabeledEdit *>(QString::fromLatin1(f.name));
+        if (!e)
+            continue;
+        const QString previous = m.tables().GetFValue(QString::fromLatin1(f.fnumber), ColVorjahr);
+        if (previous.isEmpty())
+            e->setToolTip(ForDisplay(m.T(2046)));
+        else
+            e->setToolTip(ForDisplay(m.T(2047) + QLatin1Char(' ') + previous
+                                         + (f.energy ? QStringLiteral(" GWh") : QString())));
+    }
+}
+
+void DeliveryForm::CheckDeliveryAgainstPreviousYear(LabeledEdit *edit)
+{
+    const QString fnumber = FNumberOf(edit);
+    if (fnumber.isEmpty())
+        return;
+    const SurveyTables &t = m.tables();
+    const double prev = ParseDecimal(t.GetFValue(fnumber, ColVorjahr), -1);
+    const double cur = ParseDecimal(edit->text(), -1);
+    const int tol = ParseInteger(t.GetFValue(fnumber, ColTol), 0);
+    auto value = [](double v) { return v == -1 ? std::nullopt : std::optional<double>(v); };
+    const Tint tint = PreviousYearTint(value(prev), value(cur), tol, PreviousYearEdges::Delivery);
+    edit->setColor(FormSupport::TintColor(tint, edit->color()));
+}
+
+void DeliveryForm::LabeledEdit_Gasversorgung_EnergieabgabeChange()
+{
+    if (!m.FormsLoading)
+        m.navigation().MarkFormChanged(3);
+}
+
+bool DeliveryForm::ReviewConsistency()
+{
+    auto text = [&](const QString &name) {
+        auto *e = m.findChild<LabeledEdit *>(name);
+        return e ? e->text() : QString();
+    };
+    DeliveryValues v;
+    v.total = ParseDecimal(text(Total), 0);
+    v.ownUse = ParseDecimal(text(OwnUse), 0);
+    v.largeEnergy = ParseDecimal(text(LargeEnergy), 0);
+    v.largeCount = ParseInteger(text(LargeCount), 0);
+    v.endUsers = ParseInteger(text(EndUsers), 0);
+    v.otherEnergy = ParseDecimal(text(OtherEnergy), 0);
+    v.otherCount = ParseInteger(text(OtherCount), 0);
+    v.stationEnergy = ParseDecimal(text(StationEnergy), 0);
+    const DeliveryRuleResult r = CheckDeliveryRules(v);
+    if (r.messageId == 0)
+        return true;
+    for (const QString &name : r.fields)
+        if (auto *e = m.findChild<LabeledEdit *>(name))
+            e->setColor(ErrorColor);
+    m.platform().showMessage(&m, m.T(r.messageId));
+    m.CheckBox_Formular3->setChecked(false);
+    return false;
+}
+
+void DeliveryForm::ReviewPreviousYear()
+{
+    m.tables().SetFValue(QStringLiteral("F99010302"), QStringLiteral("1"), ColAktuell);
+    const QList<LabeledEdit *> edits = m.findChildren<LabeledEdit *>();
+    for (LabeledEdit *e : edits) {
+        if (!e->objectName().contains(QLatin1String("LabeledEdit_Gasversorgung_")) || e->color() != DeviationColor)
+            continue;
+        m.tables().SetFValue(QStringLiteral("F99010302"), QStringLiteral("0"), ColAktuell);
+        if (!m.platform().askQuestion(&m, m.T(2011), m.T(2012), m.T(2013), m.T(2014), BoxIcon::Information))
+            m.CheckBox_Formular3->setChecked(false);
+        return;
+    }
+}
+
+void DeliveryForm::CheckBox_Formular3Change(bool checked)
+{
+    if (!FormSupport::TickedOnOwnPage(m, 3, checked))
+        return;
+    // 1. Required fields, each recoloured on the way.
+    if (FormSupport::FirstEmptyRequiredEdit(&m, QStringLiteral("LabeledEdit_Gasversorgung_"), true,
+                                            [this](LabeledEdit *e) { CheckDeliveryAgainstPreviousYear(e); })) {
+        m.platform().showMessage(&m, m.T(2002));
+        m.CheckBox_Formular3->setChecked(false);
+        return;
+    }
+    // 2.-9. Consistency rules; 10. the previous-year review.
+    if (m.CheckBox_Formular3->isChecked() && ReviewConsistency() && m.CheckBox_Formular3->isChecked())
+        ReviewPreviousYear();
+}
+
+void DeliveryForm::BitBtn_SpeichernFormular3Click()
+{
+    SurveyTables &t = m.tables();
+    for (const Field &f : Fields) {
+        const QString fnumber = QString::fromLatin1(f.fnumber);
+        t.SetFValue(fnumber, QString(), ColAktuell);
+        auto *e = m.findChild<LabeledEdit *>(QString::fromLatin1(f.name));
+        if (!e || e->text().isEmpty())
+            continue;
+        const QString value = f.energy ? FormatFixed(std::fabs(ParseDecimal(e->text(), 0)), 2)
+                                       : QString::number(std::abs(qint64(ParseInteger(e->text(), 0))));
+        t.SetFValue(fnumber, value, ColAktuell);
+    }
+    QString remark = m.Memo_Gasversorgung_Bemerkungen->text();
+    remark.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    remark.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    remark.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.SetFValue(RemarkFNumber, remark.trimmed(), ColAktuell);
+    FormSupport::MarkSurveyInProgress(m, FormSupport::SubmittedStatus::KeptInAdminMode);
+    t.SetFValue(QStringLiteral("F99010103"), m.CheckBox_Formular3->isChecked() ? QStringLiteral("2") : QStringLiteral("1"),
+                ColAktuell);
+    const bool ok = FormSupport::UploadAnswersChain(
+        m, {QStringLiteral("F0102"), RemarkFNumber, QStringLiteral("F99010302"), QStringLiteral("F99010103"),
+            QStringLiteral("F99010199")});
+    FormSupport::FinishSave(m, 3, ok, [this] { LoadDeliveryForm(); });
+}

@@ -1,0 +1,34 @@
+#include "forms/PreviousYearRule.h"
+
+#include <cmath>
+
+const PreviousYearEdges PreviousYearEdges::Delivery{Tint::Input, Tint::Input, Tint::Match, Tint::Deviation,
+                                                    Tint::Deviation, Tint::Unchanged};
+const PreviousYearEdges PreviousYearEdges::PipelineCell{Tint::Input, Tint::Input, Tint::Input, Tint::Input,
+                                                        Tint::Missing, Tint::Input};
+const PreviousYearEdges PreviousYearEdges::CantonLength{Tint::Unchanged, Tint::Input, Tint::Match, Tint::Deviation,
+                                                        std::nullopt, Tint::Unchanged};
+const PreviousYearEdges PreviousYearEdges::Total{Tint::Neutral, Tint::Neutral, Tint::Neutral, Tint::Neutral,
+                                                 std::nullopt, Tint::Neutral};
+
+bool WithinTolerance(double previous, double current, double tolerance)
+{
+    const double deviation = std::fabs(previous - current) / std::fabs(previous) * 100.0;
+    return deviation <= tolerance * (1.0 + 1e-12) + 1e-9;
+}
+
+Tint PreviousYearTint(std::optional<double> previous, std::optional<double> current, int tolerance,
+                      const PreviousYearEdges &edges)
+{
+    if (!previous)
+        return edges.previousMissing;
+    if (!current)
+        return edges.currentMissing;
+    if (*previous == 0)
+        return *current == 0 ? edges.bothZero : edges.previousZeroOnly;
+    if (*current == 0 && edges.currentZeroOnly)
+        return *edges.currentZeroOnly;
+    if (tolerance == 0)
+        return edges.noTolerance;
+    return WithinTolerance(*previous, *current, tolerance) ? Tint::Match : Tint::Deviation;
+}

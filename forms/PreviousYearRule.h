@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+// The comparison of a value with the previous year's value. The deviation
+// is |previous - current| / previous x 100 in percent; a deviation equal to
+// the tolerance is within it. What happens at the edges (a missing value, a
+// previous value of 0, no tolerance) differs per form and is passed in.
+enum class Tint {
+    Unchanged, // keep the colour the field has
+    Input,     // InputColor
+    Match,     // MatchColor
+    Deviation, // DeviationColor
+    Missing,   // MissingValueColor
+    Neutral,   // the read-only grey of a totals cell
+};
+
+struct PreviousYearEdges
+{
+    Tint previousMissing;     // no previous value (unreadable)
+    Tint currentMissing;      // no current value (unreadable)
+    Tint bothZero;            // previous 0, current 0
+    Tint previousZeroOnly;    // previous 0, current not 0
+    std::optional<Tint> currentZeroOnly; // previous not 0, current 0 (else the tolerance decides)
+    Tint noTolerance;         // tolerance 0 (or missing)
+
+    // Gas delivery fields.
+    static const PreviousYearEdges Delivery;
+    // Cells of the pipeline grid (values read with 0 for unreadable text).
+    static const PreviousYearEdges PipelineCell;
+    // Length cells of the cantons grid.
+    static const PreviousYearEdges CantonLength;
+    // Totals compared with a previous-year total (pipeline sums, canton differences).
+    static const PreviousYearEdges Total;
+};
+
+Tint PreviousYearTint(std::optional<double> previous, std::optional<double> current, int tolerance,
+                      const PreviousYearEdges &edges);
+
+// |previous - current| / |previous| x 100 <= tolerance, with a tiny margin
+// for binary rounding so that a deviation equal to the tolerance is within.
+bool WithinTolerance(double previous, double current, double tolerance);
