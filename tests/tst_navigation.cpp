@@ -110,6 +110,7 @@ void NavigationTest::leavingAChangedPageAsks()
     p.box(3)->setChecked(true);
     p.mark(3)->show();
     p.m.navigation().MarkFormChanged(3);
+    p.platform.clearBoxes(); // ticking the box ran the page's review
     QVERIFY(!p.box(3)->isChecked());
     QVERIFY(!p.mark(3)->isVisible());
     QCOMPARE(tagOf(p.mark(3)), 1);
