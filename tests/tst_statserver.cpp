@@ -3,6 +3,7 @@
 // test controls, bad requests, persistence and HTTPS.
 
 #include "support/StatServerProcess.h"
+#include "tables/Delimited.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -25,7 +26,7 @@ const QString Thun = QStringLiteral("1000303");
 const QString Developer = QStringLiteral("9990001");
 const QString DeveloperPassword = QStringLiteral("Entw2026");
 
-const QByteArray AnswersHeader = "jahr;benutzernummer;fnummer;antwort";
+const QString AnswersHeader = QStringLiteral("jahr;benutzernummer;fnummer;antwort");
 
 // The client's form encoding: UTF-8 bytes; * - . digits @ letters _ stay,
 // a space becomes "+", every other byte %XX.
@@ -46,56 +47,21 @@ QByteArray FormEncode(const QString &text)
 
 QByteArray AnswersBody(const QStringList &lines)
 {
-    QString csv = QString::fromLatin1(AnswersHeader) + QStringLiteral("\r\n");
+    QString csv = AnswersHeader + QStringLiteral("\r\n");
     for (const QString &l : lines)
         csv += l + QStringLiteral("\r\n");
     return "f-nummern=" + FormEncode(csv);
 }
 
-QList<QByteArray> Lines(const QByteArray &body)
+// The answer read as the client reads it: lines, then ";"-separated fields.
+QStringList Lines(const QByteArray &body)
 {
-    QList<QByteArray> lines = body.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray &l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
-    return lines;
+    return SplitLines(QString::fromUtf8(body));
 }
 
-// The client's splitting of one answer line: ";" separates, a field that
-// begins with a double quote runs to its closing quote ("" inside is one quote).
-QStringList Fields(const QByteArray &line)
+QStringList Fields(const QString &line)
 {
-    const QString s = QString::fromUtf8(line);
-    QStringList fields;
-    QString field;
-    qsizetype i = 0;
-    for (;;) {
-        field.clear();
-        if (i < s.size() && s[i] == QLatin1Char('"')) {
-            ++i;
-            while (i < s.size()) {
-                if (s[i] == QLatin1Char('"')) {
-                    if (i + 1 < s.size() && s[i + 1] == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += s[i++];
-            }
-        }
-        while (i < s.size() && s[i] != QLatin1Char(';'))
-            field += s[i++];
-        fields << field;
-        if (i >= s.size())
-            break;
-        ++i;
-    }
-    return fields;
+    return SplitDelimited(line, QLatin1Char(';'));
 }
 
 // One raw HTTP/1.1 exchange on its own connection; the status code, or 0.
@@ -223,9 +189,9 @@ void tst_StatServer::configuration()
 {
     const auto r = m_server.request("GET", QStringLiteral("/auth_get_config.php"));
     QCOMPARE(r.status, 200);
-    const QList<QByteArray> lines = Lines(r.body);
+    const QStringList lines = Lines(r.body);
     QVERIFY(lines.size() > 60);
-    QCOMPARE(lines[0], QByteArray("id;Wert")); // lands in the client's header row
+    QCOMPARE(lines[0], QStringLiteral("id;Wert")); // lands in the client's header row
     QVERIFY(!r.body.contains("{HOST}"));
     QVERIFY(!r.body.contains("{SCHEME}"));
 
@@ -274,7 +240,7 @@ void tst_StatServer::masterData()
     const auto r = m_server.request("GET", QStringLiteral("/stammdaten.php?key=") + key());
     QCOMPARE(r.status, 200);
     QVERIFY(!r.body.startsWith("wrong"));
-    const QList<QByteArray> lines = Lines(r.body);
+    const QStringList lines = Lines(r.body);
     QCOMPARE(lines.size(), 2);
     const QStringList numbers = Fields(lines[0]);
     const QStringList values = Fields(lines[1]);
@@ -297,11 +263,11 @@ void tst_StatServer::texts()
 {
     const auto r = m_server.request("GET", QStringLiteral("/texte.php"));
     QCOMPARE(r.status, 200);
-    const QList<QByteArray> lines = Lines(r.body);
-    QCOMPARE(lines.value(0), QByteArray("id;Text_DE;Text_FR;Text_IT"));
+    const QStringList lines = Lines(r.body);
+    QCOMPARE(lines.value(0), QStringLiteral("id;Text_DE;Text_FR;Text_IT"));
     QCOMPARE(Fields(lines.value(1)), QStringList({"1", "1", "1", "1"}));
     bool found = false;
-    for (const QByteArray &line : lines) {
+    for (const QString &line : lines) {
         const QStringList f = Fields(line);
         if (f.value(0) == QLatin1String("1100")) {
             found = true;
@@ -330,10 +296,10 @@ void tst_StatServer::answersByYear()
     QFETCH(QString, expectedLine);
     const auto r = m_server.request("GET", QStringLiteral("/werte.php?jahr=%1&key=%2").arg(year, key()));
     QCOMPARE(r.status, 200);
-    const QList<QByteArray> lines = Lines(r.body);
+    const QStringList lines = Lines(r.body);
     QCOMPARE(lines.value(0), AnswersHeader);
     QVERIFY(lines.size() > 5);
-    QVERIFY(lines.contains(expectedLine.toUtf8()));
+    QVERIFY(lines.contains(expectedLine));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList f = Fields(lines[i]);
         QCOMPARE(f.size(), 4);
@@ -351,7 +317,7 @@ void tst_StatServer::answersNeedAKnownKey()
     // A user without answers gets the header only.
     const auto empty = m_server.request("GET", QStringLiteral("/werte.php?jahr=2016&key=") + key());
     QCOMPARE(empty.status, 200);
-    QCOMPARE(Lines(empty.body), QList<QByteArray>{AnswersHeader});
+    QCOMPARE(Lines(empty.body), QStringList{AnswersHeader});
 }
 
 void tst_StatServer::uploadRoundTrip()
@@ -370,11 +336,11 @@ void tst_StatServer::uploadRoundTrip()
     QVERIFY(m_server.storedAnswer(Seetal, 2025, QStringLiteral("F01020401")) == QStringLiteral("420.50")); // untouched
 
     // Served back on one line each (a line break cannot travel in the line format).
-    const QList<QByteArray> lines = Lines(m_server.request("GET", QStringLiteral("/werte.php?jahr=2025&key=") + key()).body);
-    QVERIFY(lines.contains("2025;1000202;F01020402;1.45"));
-    QVERIFY(!lines.contains("2025;1000202;F01020505;47.10"));
+    const QStringList lines = Lines(m_server.request("GET", QStringLiteral("/werte.php?jahr=2025&key=") + key()).body);
+    QVERIFY(lines.contains(QStringLiteral("2025;1000202;F01020402;1.45")));
+    QVERIFY(!lines.contains(QStringLiteral("2025;1000202;F01020505;47.10")));
     QString served;
-    for (const QByteArray &l : lines)
+    for (const QString &l : lines)
         if (Fields(l).value(2) == QLatin1String("F99010203"))
             served = Fields(l).value(3);
     QCOMPARE(served, QString(remark).replace(QLatin1Char('\n'), QLatin1Char(' ')));
@@ -465,7 +431,7 @@ void tst_StatServer::concurrentUploads()
     }
     QTRY_COMPARE_WITH_TIMEOUT(finished, count, 60000);
     QCOMPARE(accepted, count);
-    const QList<QByteArray> lines = Lines(m_server.request("GET", QStringLiteral("/werte.php?jahr=2019&key=") + key()).body);
+    const QStringList lines = Lines(m_server.request("GET", QStringLiteral("/werte.php?jahr=2019&key=") + key()).body);
     QCOMPARE(lines.size(), count + 1);
 }
 
