@@ -37,6 +37,29 @@ QString ForTable(const QString &text)
     return t;
 }
 
+// The components a window owns: its children however deeply nested, without
+// those of other windows parented to it (the dialogs belong to the main
+// window's object tree but are windows of their own).
+QList<QObject *> ownedComponents(QWidget *form)
+{
+    QList<QObject *> owned;
+    const QList<QObject *> all = form->findChildren<QObject *>();
+    for (QObject *o : all) {
+        QObject *p = o;
+        bool inOtherWindow = false;
+        while (p && p != form) {
+            if (auto *w = qobject_cast<QWidget *>(p); w && w->isWindow()) {
+                inOtherWindow = true;
+                break;
+            }
+            p = p->parent();
+        }
+        if (!inOtherWindow)
+            owned.append(o);
+    }
+    return owned;
+}
+
 template <typename W>
 W *child(QWidget *form, const char *name)
 {
@@ -61,7 +84,7 @@ void Localisation::ApplyTextsByTag(QWidget *form)
 {
     if (!form)
         return;
-    const QList<QObject *> components = form->findChildren<QObject *>();
+    const QList<QObject *> components = ownedComponents(form);
     for (QObject *o : components) {
         const int tag = tagOf(o);
         if (tag < 1000)
@@ -190,7 +213,7 @@ void Localisation::ImportTextsFromTags(QWidget *form)
     if (!form)
         return;
     KeyedTable &texts = m.tables().texte();
-    const QList<QObject *> components = form->findChildren<QObject *>();
+    const QList<QObject *> components = ownedComponents(form);
     for (QObject *o : components) {
         const int tag = tagOf(o);
         if (tag < 1000)

@@ -1,5 +1,6 @@
 // Texts by tag, the language buttons and the import of texts from tags.
 #include "app/TForm_Main.h"
+#include "windows/Dialogs.h"
 #include "localisation/Localisation.h"
 #include "support/FakePlatform.h"
 #include "windows/widgets/LabeledEdit.h"
@@ -103,6 +104,7 @@ private slots:
     void refusedLanguageKeepsEverything();
     void windowTitleWithMissingTexts();
     void importTextsFromTags();
+    void mainWindowWalkStopsAtTheDialogs();
 };
 
 void LocalisationTest::textsReachEveryKind()
@@ -239,6 +241,27 @@ void LocalisationTest::importTextsFromTags()
     // Existing rows stay as they are.
     QCOMPARE(t.cell(1, 1), QString("alt"));
     QCOMPARE(t.cell(2, 1), QString("ancien"));
+}
+
+void LocalisationTest::mainWindowWalkStopsAtTheDialogs()
+{
+    // The dialogs are parented to the main window but are windows of their
+    // own: the main window's pass must not touch or collect their controls.
+    Program p;
+    KeyedTable &t = p.m.tables().texte();
+    t.replaceAll({{"id", "Text_DE", "Text_FR", "Text_IT"}});
+    p.m.localisation().ImportTextsFromTags(&p.m);
+    QVERIFY(t.findRow("1002") > 0);  // a menu entry of the main window
+    QCOMPARE(t.findRow("1230"), -1); // the ID edit of a network dialog
+    const int mainRows = t.rowCount();
+    for (QWidget *dialog : p.m.dialogsInTextOrder())
+        p.m.localisation().ImportTextsFromTags(dialog);
+    QVERIFY(t.findRow("1230") >= mainRows);
+    auto *label = p.m.DialogKantone->findChild<QLabel *>("Label15");
+    QVERIFY(label);
+    label->setText("Kanton");
+    p.m.localisation().ApplyTextsByTag(&p.m);
+    QCOMPARE(label->text(), QString("Kanton"));
 }
 
 QTEST_MAIN(LocalisationTest)
