@@ -36,6 +36,7 @@ DebugTools::DebugTools(TForm_Main &main) : QObject(&main), m(main)
     for (const auto &[name, table] : views) {
         if (auto *view = m.findChild<QTableView *>(QString::fromLatin1(name))) {
             view->setModel(table);
+            view->horizontalHeader()->hide(); // row 0 holds the column captions
             view->verticalHeader()->setDefaultSectionSize(18);
             view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         }
