@@ -69,7 +69,8 @@ void ScriptedHttpServer::onReadable(QTcpSocket *socket)
     buffer.clear();
     requests.append(request);
 
-    const Reply reply = m_routes.value(request.path(), status(404));
+    QList<Reply> &queued = m_once[request.path()];
+    const Reply reply = queued.isEmpty() ? m_routes.value(request.path(), status(404)) : queued.takeFirst();
     if (reply.hold)
         return;
     if (reply.trickleMs > 0) {

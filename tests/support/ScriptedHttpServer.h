@@ -47,6 +47,9 @@ public:
 
     // The reply for every request whose path equals `path`; other paths get 404.
     void on(const QByteArray &path, const Reply &reply) { m_routes.insert(path, reply); }
+    // A reply for the next request to `path` only, before the one of on().
+    void once(const QByteArray &path, const Reply &reply) { m_once[path].append(reply); }
+    void clearOnce() { m_once.clear(); }
 
     QList<Request> requests;
 
@@ -56,5 +59,6 @@ private:
 
     QTcpServer m_server;
     QHash<QByteArray, Reply> m_routes;
+    QHash<QByteArray, QList<Reply>> m_once;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
