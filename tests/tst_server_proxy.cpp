@@ -1,0 +1,110 @@
+// The login through a real forward proxy with basic proxy authentication.
+#include "server/HttpSession.h"
+#include "server/Login.h"
+#include "support/LoginPanelDriver.h"
+#include "support/ScriptedHttpServer.h"
+#include "support/TinyProxyProcess.h"
+
+#include <QRadioButton>
+#include <QTest>
+
+class TestServerProxy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void loginThroughProxy();
+
+private:
+    void serveSurvey();
+    // A login panel set to the manual proxy with these credentials.
+    std::unique_ptr<LoginPanelDriver> panel(const QString &proxyUser, const QString &proxyPassword);
+
+    ScriptedHttpServer origin;
+    TinyProxyProcess proxy;
+};
+
+void TestServerProxy::initTestCase()
+{
+    if (!TinyProxyProcess::available())
+        QSKIP("tinyproxy is not installed (package tinyproxy-bin)");
+    QVERIFY(proxy.start(QStringLiteral("proxyuser"), QStringLiteral("proxy-geheim")));
+    QVERIFY(origin.listen());
+    const QByteArray h = origin.hostAndPort().toLatin1();
+    origin.on("/auth_get_config.php", ScriptedHttpServer::ok("id;Wert\r\nUrlStammdaten;" + h + "/stammdaten.php?key=\r\n"
+                                                             "UrlTexte;" + h + "/texte.php\r\n"
+                                                             "UrlWerteVorjahr;" + h + "/werte.php?key=\r\n"
+                                                             "UrlWerteAktuell;" + h + "/werte.php?key=\r\n"
+                                                             "config_aktuell;2025\r\n"));
+    origin.on("/stammdaten.php", ScriptedHttpServer::ok("U01010000;U01260000\r\n1000101;2016\r\n"));
+    origin.on("/texte.php", ScriptedHttpServer::ok("id;Text_DE;Text_FR;Text_IT\r\n1;1;1;1\r\n"));
+    origin.on("/werte.php", ScriptedHttpServer::ok("jahr;benutzernummer;fnummer;antwort\r\n2025;1000101;F01020401;7\r\n"));
+    HttpSession::timeouts().connectionCheckMs = 3000;
+    HttpSession::timeouts().downloadMs = 3000;
+}
+
+void TestServerProxy::cleanup()
+{
+    HttpSession::dropConnections();
+    origin.requests.clear();
+}
+
+std::unique_ptr<LoginPanelDriver> TestServerProxy::panel(const QString &proxyUser, const QString &proxyPassword)
+{
+    DeploymentSettings s;
+    s.setConfigHost(origin.hostAndPort());
+    s.setAuth(QStringLiteral("Ovidor"), QStringLiteral("Test$Phrase2026"));
+    s.setWebAccessHost(QStringLiteral("web.zelvo.example"));
+    auto d = std::make_unique<LoginPanelDriver>(s);
+    TForm_Main &m = d->main();
+    QTest::mouseClick(m.RadioButton_Proxy_manuell, Qt::LeftButton, {}, QPoint(5, m.RadioButton_Proxy_manuell->height() / 2));
+    m.LabeledEdit_Proxy_Host->clear();
+    m.LabeledEdit_Proxy_Port->clear();
+    QTest::keyClicks(m.LabeledEdit_Proxy_Host, QStringLiteral("127.0.0.1"));
+    QTest::keyClicks(m.LabeledEdit_Proxy_Port, QString::number(proxy.port()));
+    QTest::keyClicks(m.LabeledEdit_Proxy_UserName, proxyUser);
+    QTest::keyClicks(m.LabeledEdit_Proxy_Password, proxyPassword);
+    return d;
+}
+
+void TestServerProxy::loginThroughProxy()
+{
+    const QString connectionFailed = Shown(BuiltInMessage::ConnectionFailed(QStringLiteral("web.zelvo.example")));
+
+    // Wrong proxy password: no connection, nothing reaches the server.
+    auto wrong = panel(QStringLiteral("proxyuser"), QStringLiteral("falsch"));
+    wrong->login(QStringLiteral("1000101"), QStringLiteral("geheim"));
+    QVERIFY(!wrong->onPages());
+    QCOMPARE(wrong->platform.messages(), QStringList{connectionFailed});
+    QVERIFY(origin.requests.isEmpty());
+
+    // Corrected on the same panel: the whole login goes through the proxy.
+    wrong->main().LabeledEdit_Proxy_Password->clear();
+    QTest::keyClicks(wrong->main().LabeledEdit_Proxy_Password, QStringLiteral("proxy-geheim"));
+    wrong->platform.clearBoxes();
+    wrong->login(QStringLiteral("1000101"), QStringLiteral("geheim"));
+    QVERIFY2(wrong->onPages(), qPrintable(wrong->platform.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(wrong->main().tables().GetFValue(QStringLiteral("F01020401"), ColAktuell), QStringLiteral("7"));
+    QVERIFY(!origin.requests.isEmpty());
+    for (const auto &r : origin.requests)
+        QVERIFY2(r.headers.value("via").contains("tinyproxy"), r.target.constData());
+
+    // A later login with a wrong password gets no credentials or connection
+    // of the successful one.
+    origin.requests.clear();
+    auto later = panel(QStringLiteral("proxyuser"), QStringLiteral("auch-falsch"));
+    later->login(QStringLiteral("1000101"), QStringLiteral("geheim"));
+    QVERIFY(!later->onPages());
+    QCOMPARE(later->platform.messages(), QStringList{connectionFailed});
+    QVERIFY(origin.requests.isEmpty());
+
+    // Without proxy credentials at all.
+    auto none = panel(QString(), QString());
+    none->login(QStringLiteral("1000101"), QStringLiteral("geheim"));
+    QVERIFY(!none->onPages());
+    QVERIFY(origin.requests.isEmpty());
+}
+
+QTEST_MAIN(TestServerProxy)
+#include "tst_server_proxy.moc"
