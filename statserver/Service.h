@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Store.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace httplib {
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace statserver {
+
+struct ServiceSettings
+{
+    std::string authUser;
+    std::string authPassword; // what the client sends: md5hex of the pass phrase
+    std::string scheme;       // "http" or "https"
+    int port = 0;
+    bool control = false;     // the /_test/ endpoints
+};
+
+// The requests of the statistics server. Every request passes `handle`:
+// it is logged for the test controls, its basic authentication is checked
+// (the browser pages excepted) and then it is answered by its path.
+class Service
+{
+public:
+    Service(Store &store, ServiceSettings settings);
+
+    void handle(const httplib::Request &req, httplib::Response &res);
+    // Wakes requests held back by a test delay; later ones are not delayed.
+    void shutdown();
+
+private:
+    struct Override
+    {
+        int value = 0;
+        int count = 0;
+    };
+
+    std::string host() const;
+    bool authorised(const httplib::Request &req) const;
+    void record(const httplib::Request &req);
+    bool applyTestFaults(const std::string &path, httplib::Response &res);
+
+    void getConfig(httplib::Response &res);
+    void getMasterData(const std::map<std::string, std::string> &query, httplib::Response &res);
+    void getTexts(httplib::Response &res);
+    void getAnswers(const std::map<std::string, std::string> &query, httplib::Response &res);
+    void uploadMasterData(const std::map<std::string, std::string> &query, const httplib::Request &req,
+                          httplib::Response &res);
+    void uploadAnswers(const std::map<std::string, std::string> &query, const httplib::Request &req,
+                       httplib::Response &res);
+    void guidePage(const std::string &path, httplib::Response &res);
+    void portalPage(const std::map<std::string, std::string> &query, httplib::Response &res);
+    void webAccessPage(httplib::Response &res);
+    void testControl(const std::string &path, const std::map<std::string, std::string> &query, httplib::Response &res);
+
+    // The survey year a "jahr" parameter stands for, or 0.
+    int resolveYear(const std::string &text);
+
+    Store &m_store;
+    ServiceSettings m_settings;
+
+    std::mutex m_mutex; // guards everything below
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::vector<std::string> m_log;
+    int m_failUploads = 0;
+    std::map<std::string, Override> m_statusOverrides;
+    std::map<std::string, Override> m_delays;
+};
+
+} // namespace statserver

@@ -1,0 +1,585 @@
+// The stand-in statistics server, tested from outside as the client sees it:
+// its answers to the client's requests, the uploads and their refusals, the
+// test controls, bad requests, persistence and HTTPS.
+
+#include "support/StatServerProcess.h"
+#include "tables/Delimited.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QSslConfiguration>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cctype>
+
+namespace {
+
+// Demo accounts of data/demo (see its README).
+const QString Seetal = QStringLiteral("1000202");         // answers 2023, 2024 and part of 2025
+const QString SeetalPassword = QStringLiteral("Seetal24");
+const QString Thun = QStringLiteral("1000303");
+const QString Developer = QStringLiteral("9990001");
+const QString DeveloperPassword = QStringLiteral("Entw2026");
+
+const QString AnswersHeader = QStringLiteral("jahr;benutzernummer;fnummer;antwort");
+
+// The client's form encoding: UTF-8 bytes; * - . digits @ letters _ stay,
+// a space becomes "+", every other byte %XX.
+QByteArray FormEncode(const QString &text)
+{
+    QByteArray out;
+    for (const char c : text.toUtf8()) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) || c == '*' || c == '-' || c == '.' || c == '@' || c == '_')
+            out.append(c);
+        else if (c == ' ')
+            out.append('+');
+        else
+            out.append('%').append(QByteArray::number(b, 16).rightJustified(2, '0').toUpper());
+    }
+    return out;
+}
+
+QByteArray AnswersBody(const QStringList &lines)
+{
+    QString csv = AnswersHeader + QStringLiteral("\r\n");
+    for (const QString &l : lines)
+        csv += l + QStringLiteral("\r\n");
+    return "f-nummern=" + FormEncode(csv);
+}
+
+// The answer read as the client reads it: lines, then ";"-separated fields.
+QStringList Lines(const QByteArray &body)
+{
+    return SplitLines(QString::fromUtf8(body));
+}
+
+QStringList Fields(const QString &line)
+{
+    return SplitDelimited(line, QLatin1Char(';'));
+}
+
+// One raw HTTP/1.1 exchange on its own connection; the status code, or 0.
+int RawStatus(quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(10000))
+        return 0;
+    socket.write(request);
+    const QDeadlineTimer deadline(30000);
+    while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
+        socket.waitForBytesWritten(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
+    QByteArray response;
+    while (!response.contains("\r\n") && !deadline.hasExpired()) {
+        if (!socket.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))))
+            && socket.state() != QAbstractSocket::ConnectedState)
+            break;
+        response += socket.readAll();
+    }
+    response += socket.readAll();
+    const QList<QByteArray> statusLine = response.left(response.indexOf("\r\n")).split(' ');
+    return statusLine.size() >= 2 && statusLine[0].startsWith("HTTP/1.") ? statusLine[1].toInt() : 0;
+}
+
+} // namespace
+
+class tst_StatServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void authentication_data();
+    void authentication();
+    void configuration();
+    void masterData();
+    void texts();
+    void answersByYear_data();
+    void answersByYear();
+    void answersNeedAKnownKey();
+
+    void uploadRoundTrip();
+    void refusedUploadStoresNothing_data();
+    void refusedUploadStoresNothing();
+    void masterDataUpload();
+    void concurrentUploads();
+
+    void controlFailUploads();
+    void controlStatusAndDelay();
+    void controlLog();
+
+    void badRequests_data();
+    void badRequests();
+    void restartKeepsTheStore();
+    void https();
+
+private:
+    QString key(const QString &user = Seetal, const QString &password = SeetalPassword) const
+    {
+        return StatServerProcess::userKey(user, password);
+    }
+    StatServerProcess::Reply upload(const QString &yearParam, const QByteArray &body, const QString &user = Seetal,
+                                    const QString &password = SeetalPassword)
+    {
+        return m_server.request("POST",
+                                QStringLiteral("/upload_werte.php?jahr=%1&key=%2").arg(yearParam, key(user, password)),
+                                body);
+    }
+
+    QTemporaryDir m_seed;
+    StatServerProcess m_server;
+};
+
+void tst_StatServer::initTestCase()
+{
+    // The demo data set, with a small text table of our own so that the
+    // texts test does not depend on the full table.
+    QVERIFY(m_seed.isValid());
+    const QDir demo(QStringLiteral(OVIDOR_SOURCE_DIR "/data/demo"));
+    for (const char *name : {"Konfiguration_Ovidor.csv", "utilities.csv", "antworten.csv", "statserver.ini"})
+        QVERIFY2(QFile::copy(demo.filePath(QLatin1String(name)), m_seed.filePath(QLatin1String(name))), name);
+    QVERIFY(QFile::copy(QStringLiteral(OVIDOR_SOURCE_DIR "/statserver/testdata/Texte_Ovidor.csv"),
+                        m_seed.filePath(QStringLiteral("Texte_Ovidor.csv"))));
+
+    StatServerProcess::Options options;
+    options.seedDir = m_seed.path();
+    QVERIFY2(m_server.start(options), qPrintable(m_server.errorString()));
+    QCOMPARE(m_server.passPhrase().size(), 17);
+}
+
+void tst_StatServer::authentication_data()
+{
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<int>("status");
+    const QByteArray md5 = QCryptographicHash::hash(m_server.passPhrase().toUtf8(), QCryptographicHash::Md5).toHex();
+    QTest::newRow("none") << QByteArray() << 401;
+    QTest::newRow("pass phrase instead of its digest") << "Basic " + ("Ovidor:" + m_server.passPhrase().toUtf8()).toBase64() << 401;
+    QTest::newRow("upper-case digest") << "Basic " + ("Ovidor:" + md5.toUpper()).toBase64() << 401;
+    QTest::newRow("other user") << "Basic " + ("Ovidar:" + md5).toBase64() << 401;
+    QTest::newRow("not base64") << QByteArray("Basic Ovidor:") + md5 << 401;
+    QTest::newRow("right") << "Basic " + ("Ovidor:" + md5).toBase64() << 200;
+}
+
+void tst_StatServer::authentication()
+{
+    QFETCH(QByteArray, authorization);
+    QFETCH(int, status);
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(m_server.baseUrl().toString() + QStringLiteral("/auth_get_config.php")));
+    if (!authorization.isEmpty())
+        req.setRawHeader("Authorization", authorization);
+    QNetworkReply *reply = nam.get(req);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+    if (status == 401) {
+        QVERIFY(reply->rawHeader("WWW-Authenticate").startsWith("Basic "));
+        QVERIFY(!reply->readAll().contains("Wert"));
+    }
+    delete reply;
+}
+
+void tst_StatServer::configuration()
+{
+    const auto r = m_server.request("GET", QStringLiteral("/auth_get_config.php"));
+    QCOMPARE(r.status, 200);
+    const QStringList lines = Lines(r.body);
+    QVERIFY(lines.size() > 60);
+    QCOMPARE(lines[0], QStringLiteral("id;Wert")); // lands in the client's header row
+    QVERIFY(!r.body.contains("{HOST}"));
+    QVERIFY(!r.body.contains("{SCHEME}"));
+
+    QMap<QString, QString> config;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList f = Fields(lines[i]);
+        QCOMPARE(f.size(), 2);
+        if (!config.contains(f[0]))
+            config.insert(f[0], f[1]);
+    }
+    const QString host = m_server.hostAndPort();
+    QCOMPARE(config.value(QStringLiteral("config_aktuell")), QStringLiteral("2025"));
+    QCOMPARE(config.value(QStringLiteral("VersionMin")), QStringLiteral("1300"));
+    QCOMPARE(config.value(QStringLiteral("VersionAktuell")), QStringLiteral("1305"));
+    QCOMPARE(config.value(QStringLiteral("UrlStammdaten")), host + QStringLiteral("/stammdaten.php?key="));
+    QCOMPARE(config.value(QStringLiteral("UrlWerteVorjahr")), host + QStringLiteral("/werte.php?jahr=config_vorjahr&key="));
+    QCOMPARE(config.value(QStringLiteral("UrlUploadWerte")), host + QStringLiteral("/upload_werte.php?jahr=config_aktuell&key="));
+    QCOMPARE(config.value(QStringLiteral("UrlAuswertung")), QStringLiteral("http://") + host + QStringLiteral("/auswertung.php?k="));
+    for (int i = 0; i <= 8; ++i) {
+        const QString guide = config.value(QStringLiteral("UrlWegleitung%1").arg(i));
+        QVERIFY2(guide.startsWith(QStringLiteral("http://") + host + QLatin1Char('/')), qPrintable(guide));
+        // The guides open without the client's basic authentication (a browser has none).
+        QCOMPARE(m_server.request("GET", guide.mid(m_server.baseUrl().toString().size()), {}, {}, false).status, 200);
+    }
+    for (int t = 1; t <= 14; ++t)
+        QVERIFY(config.value(QStringLiteral("Toleranz_t%1").arg(t, 2, 10, QLatin1Char('0'))).toInt() > 0);
+    for (int c = 1; c <= 27; ++c) {
+        QVERIFY(config.contains(QStringLiteral("BauBewKanton%1").arg(c, 2, 10, QLatin1Char('0'))));
+        QVERIFY(config.contains(QStringLiteral("BetrBewKanton%1").arg(c, 2, 10, QLatin1Char('0'))));
+    }
+
+    // The portal address as the client builds it: value + key + "year=" + year.
+    const QString portal = config.value(QStringLiteral("UrlAuswertung")) + key() + QStringLiteral("year=2024");
+    const auto page = m_server.request("GET", portal.mid(m_server.baseUrl().toString().size()), {}, {}, false);
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains("Energie Seetal AG"));
+    QVERIFY(page.body.contains("412.35"));
+}
+
+void tst_StatServer::masterData()
+{
+    const auto wrong = m_server.request("GET", QStringLiteral("/stammdaten.php?key=") + key(Seetal, QStringLiteral("Seetal25")));
+    QCOMPARE(wrong.status, 200);
+    QCOMPARE(wrong.body.trimmed(), QByteArray("wrong"));
+
+    const auto r = m_server.request("GET", QStringLiteral("/stammdaten.php?key=") + key());
+    QCOMPARE(r.status, 200);
+    QVERIFY(!r.body.startsWith("wrong"));
+    const QStringList lines = Lines(r.body);
+    QCOMPARE(lines.size(), 2);
+    const QStringList numbers = Fields(lines[0]);
+    const QStringList values = Fields(lines[1]);
+    const QStringList expected = QStringLiteral(
+        "U01010000 U01030000 U01140000 U01170000 U01240000 U01260000 U01020000 U01050000 U01060000 U01070000 "
+        "U01080000 U01090000 U01100000 U01110000 U01120000 U01130000 U01180000 U01190000 U01200000 U01210000 "
+        "U01220000 U01230000 U01250000 U01270000 U01280000 U01290000 U01300000").split(QLatin1Char(' '));
+    QCOMPARE(numbers, expected);
+    QCOMPARE(values.size(), 27);
+    QCOMPARE(values[0], Seetal);
+    QCOMPARE(values[numbers.indexOf(QStringLiteral("U01020000"))], QStringLiteral("Energie Seetal AG"));
+    QCOMPARE(values[numbers.indexOf(QStringLiteral("U01250000"))], QStringLiteral("1"));
+    QCOMPARE(values[numbers.indexOf(QStringLiteral("U01260000"))], QStringLiteral("2016"));
+    // A note holding ";" and double quotes comes back whole through the quoting.
+    QCOMPARE(values[numbers.indexOf(QStringLiteral("U01240000"))],
+             QStringLiteral("Hinweis: Netzlängen bitte gemäss GIS; \"Sanierungsverfahren\" siehe Wegleitung."));
+}
+
+void tst_StatServer::texts()
+{
+    const auto r = m_server.request("GET", QStringLiteral("/texte.php"));
+    QCOMPARE(r.status, 200);
+    const QStringList lines = Lines(r.body);
+    QCOMPARE(lines.value(0), QStringLiteral("id;Text_DE;Text_FR;Text_IT"));
+    QCOMPARE(Fields(lines.value(1)), QStringList({"1", "1", "1", "1"}));
+    bool found = false;
+    for (const QString &line : lines) {
+        const QStringList f = Fields(line);
+        if (f.value(0) == QLatin1String("1100")) {
+            found = true;
+            QCOMPARE(f.size(), 4);
+            QCOMPARE(f[1], QStringLiteral("<p class=\"info\">Bitte füllen Sie <b>alle</b> Felder aus; danke.</p>"));
+            QCOMPARE(f[3], QStringLiteral("<p class=\"info\">Compilare <b>tutti</b> i campi.</p>"));
+        }
+    }
+    QVERIFY(found);
+}
+
+void tst_StatServer::answersByYear_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("sameAs");
+    QTest::addColumn<QString>("expectedLine");
+    QTest::newRow("config_vorjahr") << "config_vorjahr" << "2024" << "2024;1000202;F01020401;412.35";
+    QTest::newRow("config_aktuell") << "config_aktuell" << "2025" << "2025;1000202;F01020401;420.50";
+    QTest::newRow("historical 2023") << "2023" << "2023" << "2023;1000202;F83010101;1";
+}
+
+void tst_StatServer::answersByYear()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, sameAs);
+    QFETCH(QString, expectedLine);
+    const auto r = m_server.request("GET", QStringLiteral("/werte.php?jahr=%1&key=%2").arg(year, key()));
+    QCOMPARE(r.status, 200);
+    const QStringList lines = Lines(r.body);
+    QCOMPARE(lines.value(0), AnswersHeader);
+    QVERIFY(lines.size() > 5);
+    QVERIFY(lines.contains(expectedLine));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList f = Fields(lines[i]);
+        QCOMPARE(f.size(), 4);
+        QCOMPARE(f[0], sameAs);
+        QCOMPARE(f[1], Seetal);
+        QVERIFY(!f[3].isEmpty());
+    }
+    // The placeholder and the digits give the same answer.
+    QCOMPARE(m_server.request("GET", QStringLiteral("/werte.php?jahr=%1&key=%2").arg(sameAs, key())).body, r.body);
+}
+
+void tst_StatServer::answersNeedAKnownKey()
+{
+    QCOMPARE(m_server.request("GET", QStringLiteral("/werte.php?jahr=2024&key=") + key(Seetal, QStringLiteral("x"))).status, 403);
+    // A user without answers gets the header only.
+    const auto empty = m_server.request("GET", QStringLiteral("/werte.php?jahr=2016&key=") + key());
+    QCOMPARE(empty.status, 200);
+    QCOMPARE(Lines(empty.body), QStringList{AnswersHeader});
+}
+
+void tst_StatServer::uploadRoundTrip()
+{
+    const QString remark = QStringLiteral("Grössere Änderungen im Netz  Süd\nzweite Zeile, ü é è ");
+    const auto r = upload(QStringLiteral("config_aktuell"),
+                          AnswersBody({QStringLiteral("2025;1000202;F99010203;") + remark,
+                                       QStringLiteral("2025;1000202;F01020402;1.45"),
+                                       QStringLiteral("2025;1000202;F01020505;")}));
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body.trimmed(), QByteArray("ok"));
+
+    QCOMPARE(m_server.storedAnswer(Seetal, 2025, QStringLiteral("F99010203")), remark); // byte for byte
+    QCOMPARE(m_server.storedAnswer(Seetal, 2025, QStringLiteral("F01020402")), QStringLiteral("1.45"));
+    QVERIFY(m_server.storedAnswer(Seetal, 2025, QStringLiteral("F01020505")).isNull()); // cleared
+    QVERIFY(m_server.storedAnswer(Seetal, 2025, QStringLiteral("F01020401")) == QStringLiteral("420.50")); // untouched
+
+    // Served back on one line each (a line break cannot travel in the line format).
+    const QStringList lines = Lines(m_server.request("GET", QStringLiteral("/werte.php?jahr=2025&key=") + key()).body);
+    QVERIFY(lines.contains(QStringLiteral("2025;1000202;F01020402;1.45")));
+    QVERIFY(!lines.contains(QStringLiteral("2025;1000202;F01020505;47.10")));
+    QString served;
+    for (const QString &l : lines)
+        if (Fields(l).value(2) == QLatin1String("F99010203"))
+            served = Fields(l).value(3);
+    QCOMPARE(served, QString(remark).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
+
+void tst_StatServer::refusedUploadStoresNothing_data()
+{
+    QTest::addColumn<QString>("yearParam");
+    QTest::addColumn<QByteArray>("body");
+    const QString good = QStringLiteral("2025;1000202;F99010212;sollte nicht gespeichert werden");
+    QTest::newRow("foreign user number") << "config_aktuell" << AnswersBody({good, QStringLiteral("2025;1000303;F01020401;1.00")});
+    QTest::newRow("year other than the address") << "config_aktuell" << AnswersBody({good, QStringLiteral("2024;1000202;F01020401;1.00")});
+    QTest::newRow("year of the address differs") << "2024" << AnswersBody({good});
+    QTest::newRow("not an F-number") << "2025" << AnswersBody({good, QStringLiteral("2025;1000202;U01020000;x")});
+    QTest::newRow("too few fields") << "2025" << AnswersBody({good, QStringLiteral("2025;1000202;F01020401")});
+    QTest::newRow("no header") << "2025" << QByteArray("f-nummern=") + FormEncode(good + QStringLiteral("\r\n"));
+}
+
+void tst_StatServer::refusedUploadStoresNothing()
+{
+    QFETCH(QString, yearParam);
+    QFETCH(QByteArray, body);
+    const auto r = upload(yearParam, body);
+    QCOMPARE(r.status, 200);
+    QVERIFY2(!r.body.startsWith("ok"), r.body.constData());
+    QVERIFY(!r.body.isEmpty());
+    QVERIFY(m_server.storedAnswer(Seetal, 2025, QStringLiteral("F99010212")).isNull());
+    QVERIFY(m_server.storedAnswer(Seetal, 2024, QStringLiteral("F99010212")) != QStringLiteral("sollte nicht gespeichert werden"));
+    QCOMPARE(m_server.storedAnswer(Thun, 2025, QStringLiteral("F01020401")), QStringLiteral("268.40"));
+}
+
+void tst_StatServer::masterDataUpload()
+{
+    // As the client sends it: the non-fixed rows, fields quoted when they hold ";" or a quote.
+    auto send = [&](const QString &user, const QString &password, const QString &numbers, const QString &values) {
+        const QString text = QStringLiteral("U-Nummer;") + numbers + QStringLiteral("\r\nWert;") + values;
+        return m_server.request("POST", QStringLiteral("/upload_stammdaten.php?key=") + key(user, password),
+                                "stammdaten=" + FormEncode(text));
+    };
+    auto r = send(Seetal, SeetalPassword, QStringLiteral("U01020000;U01300000;U01260000;U01240000;U01010000;U01990000"),
+                  QStringLiteral("\"Energie Seetal; \"\"Neu\"\" AG\";2030;2024;Notiz;1234567;x"));
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body.trimmed(), QByteArray("ok"));
+    QCOMPARE(m_server.storedMaster(Seetal, QStringLiteral("U01020000")), QStringLiteral("Energie Seetal; \"Neu\" AG"));
+    // What the association maintains stays as it was for a user's upload.
+    QCOMPARE(m_server.storedMaster(Seetal, QStringLiteral("U01300000")), QStringLiteral("0"));
+    QCOMPARE(m_server.storedMaster(Seetal, QStringLiteral("U01260000")), QStringLiteral("2016"));
+    QVERIFY(m_server.storedMaster(Seetal, QStringLiteral("U01240000")).startsWith(QStringLiteral("Hinweis")));
+    QCOMPARE(m_server.storedMaster(Seetal, QStringLiteral("U01010000")), Seetal);
+    QVERIFY(m_server.storedMaster(Seetal, QStringLiteral("U01990000")).isNull());
+
+    // The developer account may change them (admin mode), but not its id.
+    r = send(Developer, DeveloperPassword, QStringLiteral("U01300000;U01260000;U01010000"), QStringLiteral("2030;2018;1234567"));
+    QCOMPARE(r.body.trimmed(), QByteArray("ok"));
+    QCOMPARE(m_server.storedMaster(Developer, QStringLiteral("U01300000")), QStringLiteral("2030"));
+    QCOMPARE(m_server.storedMaster(Developer, QStringLiteral("U01260000")), QStringLiteral("2018"));
+    QCOMPARE(m_server.request("GET", QStringLiteral("/stammdaten.php?key=") + key(Developer, DeveloperPassword)).status, 200);
+    QVERIFY(m_server.storedMaster(QStringLiteral("1234567"), QStringLiteral("U01010000")).isNull());
+
+    // Broken two-line texts are refused.
+    r = send(Seetal, SeetalPassword, QStringLiteral("U01020000;U01050000"), QStringLiteral("nur ein Wert"));
+    QVERIFY(!r.body.startsWith("ok"));
+}
+
+void tst_StatServer::concurrentUploads()
+{
+    // Several connections at once (the store is shared by the server's threads).
+    QNetworkAccessManager nam;
+    const int count = 30;
+    int finished = 0, accepted = 0;
+    for (int i = 1; i <= count; ++i) {
+        QNetworkRequest req(QUrl(m_server.baseUrl().toString() + QStringLiteral("/upload_werte.php?jahr=2019&key=") + key()));
+        req.setRawHeader("Authorization", m_server.authorization());
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        const QString line = QStringLiteral("2019;1000202;F83010%1;%2").arg(i + 100).arg(i);
+        QNetworkReply *reply = nam.post(req, AnswersBody({line}));
+        connect(reply, &QNetworkReply::finished, this, [&, reply] {
+            ++finished;
+            if (reply->readAll() == "ok")
+                ++accepted;
+            reply->deleteLater();
+        });
+        // Reads in between.
+        QNetworkRequest read(QUrl(m_server.baseUrl().toString() + QStringLiteral("/werte.php?jahr=2019&key=") + key()));
+        read.setRawHeader("Authorization", m_server.authorization());
+        QNetworkReply *r2 = nam.get(read);
+        connect(r2, &QNetworkReply::finished, r2, &QObject::deleteLater);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(finished, count, 60000);
+    QCOMPARE(accepted, count);
+    const QStringList lines = Lines(m_server.request("GET", QStringLiteral("/werte.php?jahr=2019&key=") + key()).body);
+    QCOMPARE(lines.size(), count + 1);
+}
+
+void tst_StatServer::controlFailUploads()
+{
+    QVERIFY(m_server.failUploads(2));
+    const QByteArray body = AnswersBody({QStringLiteral("2025;1000202;F99010211;Bemerkung")});
+    for (int i = 0; i < 2; ++i) {
+        const auto r = upload(QStringLiteral("config_aktuell"), body);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.body, QByteArray("fehler"));
+        QVERIFY(m_server.storedAnswer(Seetal, 2025, QStringLiteral("F99010211")).isNull());
+    }
+    QCOMPARE(upload(QStringLiteral("config_aktuell"), body).body, QByteArray("ok"));
+    QCOMPARE(m_server.storedAnswer(Seetal, 2025, QStringLiteral("F99010211")), QStringLiteral("Bemerkung"));
+}
+
+void tst_StatServer::controlStatusAndDelay()
+{
+    QVERIFY(m_server.failWithStatus(QStringLiteral("/auth_get_config.php"), 302, 2));
+    for (int i = 0; i < 2; ++i) {
+        const auto r = m_server.request("GET", QStringLiteral("/auth_get_config.php"));
+        QCOMPARE(r.status, 302);
+        QVERIFY(r.body.isEmpty());
+    }
+    QCOMPARE(m_server.request("GET", QStringLiteral("/auth_get_config.php")).status, 200);
+
+    QVERIFY(m_server.failWithStatus(QStringLiteral("/texte.php"), 500, 1));
+    QVERIFY(m_server.delay(QStringLiteral("/texte.php"), 100, 1));
+    QCOMPARE(m_server.request("GET", QStringLiteral("/texte.php")).status, 500); // after the delay
+    QCOMPARE(m_server.request("GET", QStringLiteral("/texte.php")).status, 200);
+}
+
+void tst_StatServer::controlLog()
+{
+    QVERIFY(m_server.reset());
+    QVERIFY(m_server.log().isEmpty());
+    QCOMPARE(m_server.request("GET", QStringLiteral("/texte.php")).status, 200);
+    const QByteArray body = AnswersBody({QStringLiteral("2025;1000202;F99010211;Zwei Wörter")});
+    QCOMPARE(upload(QStringLiteral("config_aktuell"), body).body, QByteArray("ok"));
+    QCOMPARE(m_server.log(),
+             QStringList({QStringLiteral("GET /texte.php"),
+                          QStringLiteral("POST /upload_werte.php?jahr=config_aktuell&key=") + key() + QLatin1Char(' ')
+                              + QString::fromLatin1(body)}));
+    QVERIFY(m_server.reset());
+    QVERIFY(m_server.log().isEmpty());
+}
+
+void tst_StatServer::badRequests_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    const QByteArray auth = "Authorization: " + m_server.authorization() + "\r\n";
+    const QByteArray k = key().toLatin1();
+    auto get = [&](const QByteArray &target) {
+        return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth + "Connection: close\r\n\r\n";
+    };
+    auto post = [&](const QByteArray &target, const QByteArray &body,
+                    const QByteArray &type = "application/x-www-form-urlencoded") {
+        return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth + "Content-Type: " + type
+               + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    };
+    const QByteArray csv = "f-nummern=" + FormEncode(QStringLiteral("jahr;benutzernummer;fnummer;antwort\r\n"));
+    QTest::newRow("master data without key") << get("/stammdaten.php") << 400;
+    QTest::newRow("answers without year") << get("/werte.php?key=" + k) << 400;
+    QTest::newRow("answers with a word as year") << get("/werte.php?jahr=letztes&key=" + k) << 400;
+    QTest::newRow("broken escape in query") << get("/werte.php?jahr=2024&key=%G1") << 400;
+    QTest::newRow("query not UTF-8") << get("/werte.php?jahr=2024&key=%FF%FE") << 400;
+    QTest::newRow("key given twice") << get("/werte.php?jahr=2024&key=" + k + "&key=" + k) << 400;
+    QTest::newRow("upload without field") << post("/upload_werte.php?jahr=2025&key=" + k, "werte=1") << 400;
+    QTest::newRow("upload broken escape") << post("/upload_werte.php?jahr=2025&key=" + k, csv + "%2") << 400;
+    QTest::newRow("upload not UTF-8") << post("/upload_werte.php?jahr=2025&key=" + k, csv + "%C3%28") << 400;
+    QTest::newRow("upload as JSON") << post("/upload_werte.php?jahr=2025&key=" + k, "{}", "application/json") << 415;
+    QTest::newRow("upload over 4 MB") << post("/upload_werte.php?jahr=2025&key=" + k, csv + QByteArray(4 * 1024 * 1024, 'a')) << 413;
+    QTest::newRow("master upload unknown key") << post("/upload_stammdaten.php?key=0123", "stammdaten=x") << 403;
+    QTest::newRow("upload with GET") << get("/upload_werte.php?jahr=2025&key=" + k) << 405;
+    QTest::newRow("unknown address") << get("/admin.php") << 404;
+    QTest::newRow("test control without path") << get("/_test/status?code=500&count=1") << 400;
+    QTest::newRow("not HTTP") << QByteArray("HELLO\r\n\r\n") << 400;
+}
+
+void tst_StatServer::badRequests()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QCOMPARE(RawStatus(m_server.port(), request), status);
+    // The server is still there and unchanged.
+    QVERIFY(m_server.isRunning());
+    QCOMPARE(m_server.request("GET", QStringLiteral("/auth_get_config.php")).status, 200);
+}
+
+void tst_StatServer::restartKeepsTheStore()
+{
+    StatServerProcess server;
+    StatServerProcess::Options options;
+    options.seedDir = m_seed.path();
+    QVERIFY2(server.start(options), qPrintable(server.errorString()));
+    const QString path = QStringLiteral("/upload_werte.php?jahr=2025&key=") + key(Thun, QStringLiteral("Thun2025"));
+    QCOMPARE(server.request("POST", path, AnswersBody({QStringLiteral("2025;1000303;F01020401;270.00")})).body, QByteArray("ok"));
+
+    // The same store again: not seeded anew.
+    QVERIFY2(server.start(options), qPrintable(server.errorString()));
+    QCOMPARE(server.storedAnswer(Thun, 2025, QStringLiteral("F01020401")), QStringLiteral("270.00"));
+
+    // --reseed puts the seed back.
+    options.extraArgs = QStringList{QStringLiteral("--reseed")};
+    QVERIFY2(server.start(options), qPrintable(server.errorString()));
+    QCOMPARE(server.storedAnswer(Thun, 2025, QStringLiteral("F01020401")), QStringLiteral("268.40"));
+
+    // A seed folder without a pass phrase: the server refuses to start.
+    QTemporaryDir empty;
+    options.seedDir = empty.path();
+    options.passPhrase.clear();
+    QVERIFY(!server.start(options));
+}
+
+void tst_StatServer::https()
+{
+    StatServerProcess server;
+    StatServerProcess::Options options;
+    options.seedDir = m_seed.path();
+    options.https = true;
+    QVERIFY2(server.start(options), qPrintable(server.errorString()));
+    QCOMPARE(server.baseUrl().scheme(), QStringLiteral("https"));
+
+    const auto config = server.request("GET", QStringLiteral("/auth_get_config.php"));
+    QCOMPARE(config.status, 200);
+    QVERIFY(config.body.contains("UrlAuswertung;https://" + server.hostAndPort().toLatin1() + "/auswertung.php?k="));
+    const auto master = server.request("GET", QStringLiteral("/stammdaten.php?key=") + key());
+    QVERIFY(master.body.contains("Energie Seetal AG"));
+    QCOMPARE(server.request("POST", QStringLiteral("/upload_werte.php?jahr=config_aktuell&key=") + key(),
+                            AnswersBody({QStringLiteral("2025;1000202;F99010212;über TLS")})).body,
+             QByteArray("ok"));
+    QCOMPARE(server.storedAnswer(Seetal, 2025, QStringLiteral("F99010212")), QStringLiteral("über TLS"));
+
+    // Without the certificate trusted the handshake fails.
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(server.baseUrl().toString() + QStringLiteral("/auth_get_config.php")));
+    req.setRawHeader("Authorization", server.authorization());
+    QNetworkReply *reply = nam.get(req);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
+    QCOMPARE(reply->error(), QNetworkReply::SslHandshakeFailedError);
+    delete reply;
+
+    // Plain HTTP to the HTTPS port is no request either.
+    QCOMPARE(RawStatus(server.port(), "GET /auth_get_config.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"), 0);
+    QVERIFY(server.isRunning());
+}
+
+QTEST_MAIN(tst_StatServer)
+#include "tst_statserver.moc"
