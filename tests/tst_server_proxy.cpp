@@ -3,9 +3,11 @@
 #include "server/Login.h"
 #include "support/LoginPanelDriver.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/StatServerProcess.h"
 #include "support/TinyProxyProcess.h"
 
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestServerProxy : public QObject
@@ -15,11 +17,13 @@ private slots:
     void initTestCase();
     void cleanup();
     void loginThroughProxy();
+    void httpsThroughProxy();
 
 private:
-    void serveSurvey();
     // A login panel set to the manual proxy with these credentials.
-    std::unique_ptr<LoginPanelDriver> panel(const QString &proxyUser, const QString &proxyPassword);
+    std::unique_ptr<LoginPanelDriver> panel(const QString &proxyUser, const QString &proxyPassword,
+                                            const DeploymentSettings &settings, bool tls = false);
+    DeploymentSettings originSettings() const;
 
     ScriptedHttpServer origin;
     TinyProxyProcess proxy;
@@ -50,13 +54,19 @@ void TestServerProxy::cleanup()
     origin.requests.clear();
 }
 
-std::unique_ptr<LoginPanelDriver> TestServerProxy::panel(const QString &proxyUser, const QString &proxyPassword)
+DeploymentSettings TestServerProxy::originSettings() const
 {
     DeploymentSettings s;
     s.setConfigHost(origin.hostAndPort());
     s.setAuth(QStringLiteral("Ovidor"), QStringLiteral("Test$Phrase2026"));
     s.setWebAccessHost(QStringLiteral("web.zelvo.example"));
-    auto d = std::make_unique<LoginPanelDriver>(s);
+    return s;
+}
+
+std::unique_ptr<LoginPanelDriver> TestServerProxy::panel(const QString &proxyUser, const QString &proxyPassword,
+                                                         const DeploymentSettings &settings, bool tls)
+{
+    auto d = std::make_unique<LoginPanelDriver>(settings, tls);
     TForm_Main &m = d->main();
     QTest::mouseClick(m.RadioButton_Proxy_manuell, Qt::LeftButton, {}, QPoint(5, m.RadioButton_Proxy_manuell->height() / 2));
     m.LabeledEdit_Proxy_Host->clear();
@@ -73,7 +83,7 @@ void TestServerProxy::loginThroughProxy()
     const QString connectionFailed = Shown(BuiltInMessage::ConnectionFailed(QStringLiteral("web.zelvo.example")));
 
     // Wrong proxy password: no connection, nothing reaches the server.
-    auto wrong = panel(QStringLiteral("proxyuser"), QStringLiteral("falsch"));
+    auto wrong = panel(QStringLiteral("proxyuser"), QStringLiteral("falsch"), originSettings());
     wrong->login(QStringLiteral("1000101"), QStringLiteral("geheim"));
     QVERIFY(!wrong->onPages());
     QCOMPARE(wrong->platform.messages(), QStringList{connectionFailed});
@@ -93,17 +103,47 @@ void TestServerProxy::loginThroughProxy()
     // A later login with a wrong password gets no credentials or connection
     // of the successful one.
     origin.requests.clear();
-    auto later = panel(QStringLiteral("proxyuser"), QStringLiteral("auch-falsch"));
+    auto later = panel(QStringLiteral("proxyuser"), QStringLiteral("auch-falsch"), originSettings());
     later->login(QStringLiteral("1000101"), QStringLiteral("geheim"));
     QVERIFY(!later->onPages());
     QCOMPARE(later->platform.messages(), QStringList{connectionFailed});
     QVERIFY(origin.requests.isEmpty());
 
     // Without proxy credentials at all.
-    auto none = panel(QString(), QString());
+    auto none = panel(QString(), QString(), originSettings());
     none->login(QStringLiteral("1000101"), QStringLiteral("geheim"));
     QVERIFY(!none->onPages());
     QVERIFY(origin.requests.isEmpty());
+}
+
+void TestServerProxy::httpsThroughProxy()
+{
+    StatServerProcess server;
+    StatServerProcess::Options o;
+    o.https = true;
+    QVERIFY2(server.start(o), qPrintable(server.errorString()));
+    const auto drop = qScopeGuard([] { HttpSession::dropConnections(); });
+    DeploymentSettings s;
+    s.setConfigHost(server.hostAndPort());
+    s.setAuth(server.authUser(), server.passPhrase());
+    s.setWebAccessHost(QStringLiteral("web.zelvo.example"));
+    s.setExtraCaFile(server.certificateFile());
+
+    // TLS through the proxy's tunnel, with the right proxy password.
+    auto right = panel(QStringLiteral("proxyuser"), QStringLiteral("proxy-geheim"), s, true);
+    right->login(QStringLiteral("1000202"), QStringLiteral("Seetal24"));
+    QVERIFY2(right->onPages(), qPrintable(right->platform.messages().join(QLatin1Char('\n'))));
+    QVERIFY(right->lastStatus.startsWith(QStringLiteral("Verbindung wird geprüft...✔\n")));
+    QCOMPARE(right->main().UrlScheme, QStringLiteral("https://"));
+
+    // With a wrong one neither TLS nor the plain retry gets through.
+    QVERIFY(server.reset());
+    auto wrong = panel(QStringLiteral("proxyuser"), QStringLiteral("falsch"), s, true);
+    wrong->login(QStringLiteral("1000202"), QStringLiteral("Seetal24"));
+    QVERIFY(!wrong->onPages());
+    QCOMPARE(wrong->platform.messages(),
+             QStringList{Shown(BuiltInMessage::ConnectionFailed(QStringLiteral("web.zelvo.example")))});
+    QCOMPARE(server.log(), QStringList());
 }
 
 QTEST_MAIN(TestServerProxy)
