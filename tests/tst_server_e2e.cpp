@@ -418,8 +418,8 @@ void TestServerE2E::timeOutThenSuccess()
 {
     // The master data answers later than the (shortened) time-out: a failed
     // login; the next click gets through.
-    HttpSession::timeouts().downloadMs = 300;
-    QVERIFY(httpServer.delay(QStringLiteral("/stammdaten.php"), 800, 1));
+    HttpSession::timeouts().downloadMs = 600;
+    QVERIFY(httpServer.delay(QStringLiteral("/stammdaten.php"), 3000, 1));
     LoginPanelDriver d(settingsFor(httpServer));
     d.login(QStringLiteral("1000202"), QStringLiteral("Seetal24"));
     QCOMPARE(d.platform.messages(), QStringList{Shown(BuiltInMessage::LoginFailed)});

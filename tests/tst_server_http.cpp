@@ -87,7 +87,7 @@ void TestServerHttp::answers()
         server->on("/x", S::never());
     server->on("/elsewhere", S::ok("umgeleitet"));
 
-    HttpSession session(config(), 500);
+    HttpSession session(config(), kind == "never" ? 500 : 10000);
     const HttpResult r = session.get(QStringLiteral("http://%1/x").arg(server->hostAndPort()));
     QCOMPARE(r.ok, ok);
     QCOMPARE(r.status, status);

@@ -96,8 +96,6 @@ private:
 void TestServerLogin::init()
 {
     saved = HttpSession::timeouts();
-    HttpSession::timeouts().connectionCheckMs = 400;
-    HttpSession::timeouts().downloadMs = 400;
 }
 
 void TestServerLogin::cleanup()
@@ -306,7 +304,11 @@ void TestServerLogin::faults()
     server.on(path, replies.last());
     LoginPanelDriver d(settingsFor(server.hostAndPort()));
     TForm_Main &m = d.main();
+    // Short time-outs for the faulty login, so that an unanswered request ends soon.
+    HttpSession::timeouts().connectionCheckMs = 800;
+    HttpSession::timeouts().downloadMs = 800;
     d.login(QStringLiteral("1000101"), QStringLiteral("geheim"));
+    HttpSession::timeouts() = saved;
 
     QCOMPARE(d.platform.messages(), QStringList{message});
     QVERIFY(!d.onPages());

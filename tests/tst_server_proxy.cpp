@@ -44,8 +44,6 @@ void TestServerProxy::initTestCase()
     origin.on("/stammdaten.php", ScriptedHttpServer::ok("U01010000;U01260000\r\n1000101;2016\r\n"));
     origin.on("/texte.php", ScriptedHttpServer::ok("id;Text_DE;Text_FR;Text_IT\r\n1;1;1;1\r\n"));
     origin.on("/werte.php", ScriptedHttpServer::ok("jahr;benutzernummer;fnummer;antwort\r\n2025;1000101;F01020401;7\r\n"));
-    HttpSession::timeouts().connectionCheckMs = 3000;
-    HttpSession::timeouts().downloadMs = 3000;
 }
 
 void TestServerProxy::cleanup()

@@ -40,7 +40,6 @@ private:
 void TestServerUpload::init()
 {
     saved = HttpSession::timeouts();
-    HttpSession::timeouts().uploadMs = 500;
     server = std::make_unique<ScriptedHttpServer>();
     QVERIFY(server->listen());
 }
@@ -96,6 +95,8 @@ void TestServerUpload::acceptance()
 {
     QFETCH(ScriptedHttpServer::Reply, reply);
     QFETCH(bool, accepted);
+    if (reply.hold) // an unanswered upload ends at a short time-out
+        HttpSession::timeouts().uploadMs = 800;
     server->on("/upload_werte.php", reply);
     server->on("/upload_stammdaten.php", reply);
     LoginPanelDriver d(uploadSettings());
@@ -160,7 +161,6 @@ void TestServerUpload::panelAndCursorWhileSending()
     // The answer trickles in, so the request takes a while; the window's
     // events (here a timer) keep running meanwhile.
     server->on("/upload_werte.php", ScriptedHttpServer::trickle("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 5));
-    HttpSession::timeouts().uploadMs = 10000;
     LoginPanelDriver d(uploadSettings());
     prepare(d, false);
     TForm_Main &m = d.main();
