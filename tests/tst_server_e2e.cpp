@@ -311,9 +311,10 @@ void TestServerE2E::accessYears()
         d.chooseHistoricalYear(historicalYear);
     d.login(user, password);
     QCOMPARE(d.main().AdminMode, admin);
-    QStringList messages = d.platform.messages();
-    messages.removeAll(QStringLiteral("Ovidor wird im Admin-Modus gestartet"));
-    QCOMPARE(messages, refused ? QStringList{Shown(BuiltInMessage::AccessDisabled)} : QStringList());
+    const QStringList messages = d.platform.messages();
+    // (A survey of that year already submitted adds its information message.)
+    QCOMPARE(messages.contains(Shown(BuiltInMessage::AccessDisabled)), refused);
+    QCOMPARE(messages.contains(Shown(BuiltInMessage::LoginFailed)), false);
     QCOMPARE(d.onPages(), !refused);
     QCOMPARE(tagOf(d.main().BitBtn_Login), 0); // not a failed login
 }
