@@ -42,12 +42,6 @@ void LoginPanelDriver::chooseHistoricalYear(const QString &year)
     m.ComboBox_HistorischeWerte->setCurrentIndex(m.ComboBox_HistorischeWerte->findText(year));
 }
 
-void LoginPanelDriver::chooseDataCollection()
-{
-    TForm_Main &m = main();
-    QTest::mouseClick(m.RadioButton_Datenerhebung, Qt::LeftButton, {}, QPoint(5, m.RadioButton_Datenerhebung->height() / 2));
-}
-
 bool LoginPanelDriver::onPages()
 {
     TForm_Main &m = main();

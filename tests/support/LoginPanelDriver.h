@@ -21,9 +21,8 @@ public:
     // Types user name and password into the emptied edits and clicks Login;
     // returns when the login click has run to its end.
     void login(const QString &user, const QString &password);
-    // Picks the historical-values mode with `year`, or the data collection.
+    // Picks the historical-values mode with `year`.
     void chooseHistoricalYear(const QString &year);
-    void chooseDataCollection();
 
     // Whether the login got through to the pages.
     bool onPages();
