@@ -1,6 +1,11 @@
 #pragma once
 
+#include "server/HttpSession.h"
+
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class TForm_Main;
 
@@ -10,14 +15,64 @@ class TForm_Main;
 class ServerSession
 {
 public:
+    // Connects the handlers of the three proxy radio buttons.
     explicit ServerSession(TForm_Main &main);
 
+    // Fills the proxy host and port edits from the system's proxy setting.
     void DetectSystemProxy();
-    // The online branch of the login click.
+    void RadioButton_Proxy_automatischChange();
+    void RadioButton_Proxy_manuellChange();
+    void RadioButton_Proxy_ausChange();
+
+    // The online branch of the login click: connection check, configuration,
+    // version check, master data, access years, then the survey data, the
+    // fill routines and the switch to the pages. Always ends with the common
+    // end of the login click.
     void OnlineLogin();
+
+    // True when the server accepted the master data.
     bool UploadMasterData();
+    // True when the server accepted the answers under `prefix`, or when
+    // there was nothing to send.
     bool UploadAnswers(const QString &prefix);
 
+    // The request settings of this moment: deployment settings and the four
+    // proxy edits as they stand.
+    HttpConfig RequestConfig() const;
+    // One request of the given kind (GET, or POST of a form body).
+    HttpResult Request(RequestKind kind, const QString &url, const std::optional<QByteArray> &formBody = {});
+
+    // The address of the configuration endpoint without scheme.
+    QString ConfigUrl() const;
+
+    // True while every step of the current login has succeeded.
+    bool LoginStepOk = false;
+
 private:
+    // Login, first half.
+    void CheckConnection();
+    void LoadConfiguration();
+    void CheckVersion();
+    void LoadMasterData();
+    void CheckAccessYears();
+    // Login, second half: the survey data.
+    void LoadTexts();
+    void LoadPreviousYearValues();
+    void LoadSavedValues();
+    void PrepareTables();
+    void FillForms();
+    void SwitchToPages();
+
+    // The survey year of this login and whether it is a historical one.
+    bool HistoricalMode() const;
+
+    // Status memo: a new line, and text appended to the last line.
+    void StatusLine(const QString &line);
+    void StatusAppend(const QString &text);
+    // A built-in German||French message ("|" becomes a line break).
+    void ShowBuiltIn(const QString &message);
+    // A message of the text table in the current language.
+    void ShowText(int id);
+
     TForm_Main &m;
 };
