@@ -74,14 +74,3 @@ QString ServerSession::ConfigUrl() const
         host.chop(1);
     return host + QStringLiteral("/auth_get_config.php");
 }
-
-bool ServerSession::UploadMasterData()
-{
-    return false;
-}
-
-bool ServerSession::UploadAnswers(const QString &prefix)
-{
-    Q_UNUSED(prefix);
-    return false;
-}
