@@ -670,10 +670,6 @@ void StringGrid::editorCreated(QLineEdit *editor, int col, int row)
         if (onSetEditText)
             onSetEditText(c, r, text);
     });
-    connect(editor, &QObject::destroyed, this, [this, editor] {
-        if (m_editor == editor)
-            m_editor = nullptr;
-    });
 }
 
 void StringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

@@ -3,13 +3,14 @@
 #include "windows/widgets/KeyFilter.h"
 
 #include <QColor>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 #include <QVector>
 
 #include <functional>
 
-class QLineEdit;
 class StringGridModel;
 
 // Metadata of one grid column.
@@ -209,7 +210,7 @@ private:
     int m_lastSortColumn = -1;
     bool m_forwardingKey = false;
     bool m_pressedInViewport = false;
-    QLineEdit *m_editor = nullptr;
+    QPointer<QLineEdit> m_editor;
     int m_editCol = -1;
     int m_editRow = -1;
 };
