@@ -1,0 +1,222 @@
+// The master data and gas delivery forms end to end: log in against the
+// stand-in statistics server, fill the pages through their widgets, tick the
+// boxes, answer the questions, save, and check what the server stored.
+#include "app/Navigation.h"
+#include "support/LoginPanelDriver.h"
+#include "support/StatServerProcess.h"
+#include "tables/NumberRules.h"
+#include "windows/widgets/LabeledEdit.h"
+#include "windows/widgets/Memo.h"
+#include "windows/widgets/Panel.h"
+#include "windows/widgets/Tag.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const QString User = QStringLiteral("1000202");
+const QString Password = QStringLiteral("Seetal24");
+constexpr int Year = 2025;
+
+DeploymentSettings settingsFor(const StatServerProcess &server)
+{
+    DeploymentSettings s;
+    s.setConfigHost(server.hostAndPort());
+    s.setAuth(server.authUser(), server.passPhrase());
+    s.setWebAccessHost(QStringLiteral("127.0.0.1/web"));
+    return s;
+}
+
+// The F-numbers of every answer upload in the server's request log, one
+// entry per request (the answer lines' third fields).
+QList<QStringList> uploadedFNumbers(const QStringList &log)
+{
+    QList<QStringList> uploads;
+    for (const QString &line : log) {
+        if (!line.startsWith(QLatin1String("POST /upload_werte.php")))
+            continue;
+        QByteArray body = line.section(QLatin1Char(' '), 2).toUtf8();
+        body = body.mid(body.indexOf('=') + 1).replace('+', ' ');
+        const QString csv = QString::fromUtf8(QByteArray::fromPercentEncoding(body));
+        QStringList fnumbers;
+        for (const QString &l : csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1))
+            fnumbers.append(l.section(QLatin1Char(';'), 2, 2));
+        uploads.append(fnumbers);
+    }
+    return uploads;
+}
+
+// Replaces an edit's text the way a user does: put the cursor at the end,
+// delete what is there, type the new text.
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    while (!edit->text().isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class FormsE2eTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void masterDataAndDeliveryReachTheServer();
+    void refusedUploadKeepsEverythingForTheNextSave();
+
+private:
+    std::unique_ptr<StatServerProcess> m_server;
+    std::unique_ptr<LoginPanelDriver> m_driver;
+    TForm_Main *m = nullptr;
+    template <typename W>
+    W *find(const char *name)
+    {
+        auto *w = m->findChild<W *>(QString::fromLatin1(name));
+        if (!w)
+            QTest::qFail(name, __FILE__, __LINE__);
+        return w;
+    }
+    void openPage(int page)
+    {
+        QTest::mouseClick(m->findChild<Panel *>(QString("Panel_Menu%1").arg(page)), Qt::LeftButton);
+        QCOMPARE(m->PageControl1->activePageIndex(), page);
+    }
+};
+
+void FormsE2eTest::init()
+{
+    m_driver.reset();
+    m_server = std::make_unique<StatServerProcess>();
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    m_driver = std::make_unique<LoginPanelDriver>(settingsFor(*m_server));
+    m = &m_driver->main();
+    m_driver->login(User, Password);
+    QVERIFY2(m_driver->onPages(), qPrintable(m_driver->platform.messages().join("\n")));
+    m_driver->platform.clearBoxes();
+    QVERIFY(m_server->reset());
+}
+
+void FormsE2eTest::masterDataAndDeliveryReachTheServer()
+{
+    FakePlatform &platform = m_driver->platform;
+    SurveyTables &t = m->tables();
+    const QString saved = m->T(2000);
+    QVERIFY(!saved.isEmpty());
+
+    // --- master data ----------------------------------------------------
+    openPage(1);
+    auto *name = find<LabeledEdit>("LabeledEdit_Stammdaten_NameGasversorgung");
+    QCOMPARE(name->text(), t.GetUValue("U01020000"));
+    retype(name, "Energie \"Seetal\"; AG");
+    QCOMPARE(name->text(), QString("Energie Seetal AG")); // ";" and quotes are not typed
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen1), 1);
+    QVERIFY(!m->CheckBox_Formular1->isChecked());
+    auto *kanton = find<QComboBox>("ComboBox_Stammdaten_Kanton");
+    kanton->setCurrentIndex(kanton->findText("ZH"));
+    QCOMPARE(find<LabeledEdit>("LabeledEdit_Stammdaten_Land")->text(), QString("Schweiz"));
+    QTest::mouseClick(m->CheckBox_Formular1, Qt::LeftButton);
+    QVERIFY(m->CheckBox_Formular1->isChecked()); // every required field is filled
+    QTest::mouseClick(m->BitBtn_SpeichernFormular1, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{saved});
+    QCOMPARE(m_server->storedMaster(User, "U01020000"), QString("Energie Seetal AG"));
+    QCOMPARE(m_server->storedMaster(User, "U01270000"), QString("ZH"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010101"), QString("2"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010199"), QString("1"));
+    QVERIFY(m->Panel_Abgeschlossen1->isVisibleTo(m->Panel_Menu));
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen1), 0);
+    QCOMPARE(find<LabeledEdit>("LabeledEdit_Stammdaten_Land")->text(), m->T(2054)); // refilled
+
+    // --- gas delivery -----------------------------------------------------
+    platform.clearBoxes();
+    QVERIFY(m_server->reset());
+    openPage(3);
+    auto *cng = find<LabeledEdit>("LabeledEdit_Gasversorgung_EnergieabgabeTankstellen");
+    QTest::keyClicks(cng, "12,5");
+    QCOMPARE(cng->text(), QString("12.5"));
+    QTest::keyClicks(find<LabeledEdit>("LabeledEdit_Gasversorgung_ErneuerbareGase"), "3");
+    QTest::keyClicks(find<LabeledEdit>("LabeledEdit_Gasversorgung_DurchleitungNachgelagerte"), "0");
+    QTest::keyClicks(find<LabeledEdit>("LabeledEdit_Gasversorgung_AnzahlTankstellen"), "1");
+    auto *remark = find<Memo>("Memo_Gasversorgung_Bemerkungen");
+    QTest::keyClicks(remark, "Neue CNG-Tankstelle");
+    QTest::keyClick(remark, Qt::Key_Return);
+    QTest::keyClicks(remark, "in Seengen");
+    QCOMPARE(remark->text(), QString("Neue CNG-Tankstelle in Seengen"));
+    // The third-party energy deviates from last year beyond its tolerance:
+    // ticking the box asks to confirm it.
+    QCOMPARE(find<LabeledEdit>("LabeledEdit_Gasversorgung_EnergieabgabeFremdbelieferte")->color(), DeviationColor);
+    platform.answers.enqueue(true);
+    QTest::mouseClick(m->CheckBox_Formular3, Qt::LeftButton);
+    QVERIFY(m->CheckBox_Formular3->isChecked());
+    QCOMPARE(platform.boxes.size(), 1);
+    QCOMPARE(platform.boxes[0].caption, m->T(2011));
+    QCOMPARE(platform.boxes[0].text, m->T(2012));
+    QCOMPARE(platform.boxes[0].yes, m->T(2013));
+    QCOMPARE(t.GetFValue("F99010302", ColAktuell), QString("0"));
+    platform.clearBoxes();
+    // Send every answer of the chain so that its order shows in the log.
+    KeyedTable &config = t.konfiguration();
+    config.setCell(1, config.findRow("NurAenderungenSpeichern"), QString());
+    QTest::mouseClick(m->BitBtn_SpeichernFormular3, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{saved});
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01020507"), QString("12.50"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01020403"), QString("3.00"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01020508"), QString("0.00"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01020504"), QString("1"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010203"), QString("Neue CNG-Tankstelle in Seengen"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010302"), QString("0"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010103"), QString("2"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010199"), QString("1"));
+    const QList<QStringList> uploads = uploadedFNumbers(m_server->log());
+    QCOMPARE(uploads.size(), 5);
+    QCOMPARE(uploads[0].size(), 12);
+    QVERIFY(uploads[0].first().startsWith("F0102"));
+    QCOMPARE(uploads.mid(1), (QList<QStringList>{{"F99010203"}, {"F99010302"}, {"F99010103"}, {"F99010199"}}));
+    QCOMPARE(cng->text(), QString("12.50")); // the page shows what was stored
+    QVERIFY(m->Panel_Abgeschlossen3->isVisibleTo(m->Panel_Menu));
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen3), 0);
+    QCOMPARE(t.GetFValue("F01020507", ColServer), QString("12.50"));
+}
+
+void FormsE2eTest::refusedUploadKeepsEverythingForTheNextSave()
+{
+    FakePlatform &platform = m_driver->platform;
+    SurveyTables &t = m->tables();
+    openPage(3);
+    auto *total = find<LabeledEdit>("LabeledEdit_Gasversorgung_Energieabgabe");
+    const QString serverBefore = t.GetFValue("F01020401", ColServer);
+    QVERIFY(!serverBefore.isEmpty());
+    retype(total, "431,25");
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen3), 1);
+    QVERIFY(m_server->failUploads(1));
+    QTest::mouseClick(m->BitBtn_SpeichernFormular3, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{m->T(2001)});
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen3), 1);          // still unsaved
+    QVERIFY(!m->Panel_Abgeschlossen3->isVisibleTo(m->Panel_Menu));
+    QCOMPARE(total->text(), QString("431.25"));            // nothing lost
+    QCOMPARE(t.GetFValue("F01020401", ColServer), serverBefore);
+    QCOMPARE(t.GetFValue("F01020401", ColAktuell), QString("431.25"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01020401"), serverBefore);
+    // Leaving the page asks to save it.
+    platform.clearBoxes();
+    platform.answers.enqueue(false);
+    openPage(4);
+    QCOMPARE(platform.boxes.size(), 1);
+    openPage(3);
+    // The second save gets through with the value typed before the fault.
+    platform.clearBoxes();
+    QTest::mouseClick(m->BitBtn_SpeichernFormular3, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{m->T(2000)});
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01020401"), QString("431.25"));
+    QCOMPARE(t.GetFValue("F01020401", ColServer), QString("431.25"));
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen3), 0);
+}
+
+QTEST_MAIN(FormsE2eTest)
+#include "tst_forms_e2e.moc"
