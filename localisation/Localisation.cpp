@@ -129,8 +129,19 @@ void Localisation::ApplyLanguage()
     for (int n = 0; n <= 8; ++n)
         if (auto *html = m.findChild<HtmlPanel *>(QStringLiteral("IpHtmlPanel%1").arg(n)))
             html->setHtml(T(1000 + 100 * n));
-    // 2. Texts by tag: the main window, then the dialogs.
+    // 2. Texts by tag: the main window, then the dialogs. The refill selects
+    // the first item of every combo box; the two master-data choices keep
+    // the user's selection instead, since they are saved with the master data.
+    QList<QPair<QComboBox *, int>> kept;
+    for (const char *name : {"ComboBox_Stammdaten_Sprache", "ComboBox_Stammdaten_Periode"})
+        if (auto *combo = child<QComboBox>(&m, name))
+            kept.append({combo, combo->currentIndex()});
     ApplyTextsByTag(&m);
+    for (const auto &[combo, index] : kept) {
+        const QSignalBlocker block(combo);
+        if (index >= 0 && index < combo->count())
+            combo->setCurrentIndex(index);
+    }
     for (QWidget *dialog : m.dialogsInTextOrder())
         ApplyTextsByTag(dialog);
     // 3. Language-dependent contents of the forms.

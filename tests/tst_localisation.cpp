@@ -105,6 +105,7 @@ private slots:
     void windowTitleWithMissingTexts();
     void importTextsFromTags();
     void mainWindowWalkStopsAtTheDialogs();
+    void masterDataChoicesSurviveASwitch();
 };
 
 void LocalisationTest::textsReachEveryKind()
@@ -262,6 +263,23 @@ void LocalisationTest::mainWindowWalkStopsAtTheDialogs()
     label->setText("Kanton");
     p.m.localisation().ApplyTextsByTag(&p.m);
     QCOMPARE(label->text(), QString("Kanton"));
+}
+
+void LocalisationTest::masterDataChoicesSurviveASwitch()
+{
+    Program p;
+    p.m.tables().texte().appendRow({"1122", "Deutsch|Französisch|Italienisch", "allemand|français|italien", "tedesco|francese|italiano"});
+    p.m.tables().texte().appendRow({"1124", "Kalenderjahr|Gasjahr", "année civile|année gazière", "anno civile|anno del gas"});
+    p.m.localisation().ApplyLanguage();
+    auto *language = p.m.findChild<QComboBox *>("ComboBox_Stammdaten_Sprache");
+    auto *period = p.m.findChild<QComboBox *>("ComboBox_Stammdaten_Periode");
+    language->setCurrentIndex(2);
+    period->setCurrentIndex(1);
+    p.m.Panel_Abgeschlossen1->setProperty("tag", 0);
+    QTest::mouseClick(p.m.SpeedButton_FR, Qt::LeftButton);
+    QCOMPARE(language->currentText(), QString("italien"));
+    QCOMPARE(period->currentText(), QString("année gazière"));
+    QCOMPARE(p.m.Panel_Abgeschlossen1->property("tag").toInt(), 0); // a switch changes no data
 }
 
 QTEST_MAIN(LocalisationTest)

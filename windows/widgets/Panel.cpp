@@ -71,7 +71,7 @@ void Panel::paintEvent(QPaintEvent *)
         p.setFont(font());
         QString text = m_caption;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        p.drawText(r.adjusted(3, 1, -3, -1), int(m_alignment) | Qt::TextWordWrap, text);
+        p.drawText(r.adjusted(3 + m_captionIndent, 1, -3, -1), int(m_alignment) | Qt::TextWordWrap, text);
     }
 }
 

@@ -17,6 +17,7 @@ class Panel : public QFrame
     Q_PROPERTY(Bevel bevelOuter READ bevelOuter WRITE setBevelOuter)
     Q_PROPERTY(QColor bevelColor READ bevelColor WRITE setBevelColor)
     Q_PROPERTY(bool parentColor READ parentColor WRITE setParentColor)
+    Q_PROPERTY(int captionIndent READ captionIndent WRITE setCaptionIndent)
 public:
     enum Bevel { BevelNone, BevelRaised, BevelLowered };
     Q_ENUM(Bevel)
@@ -43,6 +44,14 @@ public:
     void setParentColor(bool parentColor)
     {
         m_parentColor = parentColor;
+        update();
+    }
+
+    // Room kept free of the caption at the left edge (for a mark placed there).
+    int captionIndent() const { return m_captionIndent; }
+    void setCaptionIndent(int indent)
+    {
+        m_captionIndent = indent;
         update();
     }
 
@@ -73,4 +82,5 @@ private:
     Bevel m_bevel = BevelRaised;
     bool m_pressed = false;
     bool m_parentColor = false;
+    int m_captionIndent = 0;
 };
