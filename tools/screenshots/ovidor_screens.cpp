@@ -30,6 +30,7 @@ int main(int argc, char *argv[])
     parser.addOption({"lang", "Language column 1 (DE), 2 (FR), 3 (IT), 0 (ids).", "n", "1"});
     parser.addOption({"out", "Output folder.", "dir", "."});
     parser.addOption({"login", "Also render the login panel."});
+    parser.addOption({"marks", "Show every completion mark of the side menu."});
     parser.process(app);
 
     FakePlatform platform;
@@ -55,6 +56,10 @@ int main(int argc, char *argv[])
     m.Panel_Login->hide();
     m.Panel_Menu->show();
     m.PageControl1->show();
+    if (parser.isSet("marks"))
+        for (QWidget *mark : m.Panel_Menu->findChildren<QWidget *>())
+            if (mark->objectName().startsWith("Panel_Abgeschlossen"))
+                mark->show();
 
     for (int page = 0; page < m.PageControl1->count(); ++page) {
         m.PageControl1->setCurrentIndex(page);
