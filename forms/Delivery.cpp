@@ -5,6 +5,7 @@
 #include "forms/FormSupport.h"
 #include "localisation/Localisation.h"
 #include "platform/Platform.h"
+#include "tables/Delimited.h"
 #include "tables/NumberRules.h"
 #include "windows/widgets/LabeledEdit.h"
 #include "windows/widgets/Memo.h"
@@ -222,10 +223,7 @@ void DeliveryForm::BitBtn_SpeichernFormular3Click()
                                        : QString::number(std::abs(qint64(ParseInteger(e->text(), 0))));
         t.SetFValue(fnumber, value, ColAktuell);
     }
-    QString remark = m.Memo_Gasversorgung_Bemerkungen->text();
-    remark.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    remark.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    remark.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QString remark = ReplaceLineBreaks(m.Memo_Gasversorgung_Bemerkungen->text(), QStringLiteral(" "));
     t.SetFValue(RemarkFNumber, remark.trimmed(), ColAktuell);
     FormSupport::MarkSurveyInProgress(m, FormSupport::SubmittedStatus::KeptInAdminMode);
     t.SetFValue(QStringLiteral("F99010103"), m.CheckBox_Formular3->isChecked() ? QStringLiteral("2") : QStringLiteral("1"),

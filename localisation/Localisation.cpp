@@ -3,6 +3,7 @@
 #include "app/TForm_Main.h"
 #include "forms/SurveyForms.h"
 #include "platform/Platform.h"
+#include "tables/Delimited.h"
 #include "windows/Dialogs.h"
 #include "windows/widgets/HtmlPanel.h"
 #include "windows/widgets/LabeledEdit.h"
@@ -30,11 +31,7 @@ namespace {
 // Line breaks of a control's text back to the table's "|".
 QString ForTable(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("|"));
-    t.replace(QLatin1Char('\n'), QLatin1Char('|'));
-    t.replace(QLatin1Char('\r'), QLatin1Char('|'));
-    return t;
+    return ReplaceLineBreaks(text, QStringLiteral("|"));
 }
 
 // The components a window owns: its children however deeply nested, without

@@ -95,22 +95,31 @@ QString valuesFailedMessage(TForm_Main &m)
 
 } // namespace
 
-void ServerSession::LoadPreviousYearValues()
+std::optional<QString> ServerSession::DownloadValues(const QString &urlKey, const QString &placeholder,
+                                                    const QString &year)
 {
-    StatusLine(QStringLiteral("Vorjahreswerte werden geladen..."));
-    SurveyTables &t = m.tables();
-    QString target = t.GetConfigValue(QStringLiteral("UrlWerteVorjahr"));
+    QString target = m.tables().GetConfigValue(urlKey);
     if (HistoricalMode())
-        target = ReplaceUrlPlaceholder(target, QStringLiteral("config_vorjahr"),
-                                       PreviousYearText(m.ComboBox_HistorischeWerte->currentText()));
+        target = ReplaceUrlPlaceholder(target, placeholder, year);
     const HttpResult r = Request(RequestKind::Download, m.UrlScheme + target + m.CredentialHash);
-    const std::optional<QString> text = r.ok ? r.text() : std::nullopt;
+    std::optional<QString> text = r.ok ? r.text() : std::nullopt;
     if (!text) {
         LoginStepOk = false;
         m.platform().showMessage(&m, valuesFailedMessage(m));
-        return;
     }
+    return text;
+}
+
+void ServerSession::LoadPreviousYearValues()
+{
+    StatusLine(QStringLiteral("Vorjahreswerte werden geladen..."));
+    const std::optional<QString> text =
+        DownloadValues(QStringLiteral("UrlWerteVorjahr"), QStringLiteral("config_vorjahr"),
+                       PreviousYearText(m.ComboBox_HistorischeWerte->currentText()));
+    if (!text)
+        return;
     // Only this answer's values: nothing of an earlier attempt stays.
+    SurveyTables &t = m.tables();
     clearColumn(t.fnummern(), ColVorjahr);
     for (const auto &[fnumber, value] : AnswerValues(*text))
         t.SetFValue(fnumber, value, ColVorjahr);
@@ -120,17 +129,11 @@ void ServerSession::LoadPreviousYearValues()
 void ServerSession::LoadSavedValues()
 {
     StatusLine(QStringLiteral("Bereits gespeicherte Werte werden geladen..."));
-    SurveyTables &t = m.tables();
-    QString target = t.GetConfigValue(QStringLiteral("UrlWerteAktuell"));
-    if (HistoricalMode())
-        target = ReplaceUrlPlaceholder(target, QStringLiteral("config_aktuell"), m.ComboBox_HistorischeWerte->currentText());
-    const HttpResult r = Request(RequestKind::Download, m.UrlScheme + target + m.CredentialHash);
-    const std::optional<QString> text = r.ok ? r.text() : std::nullopt;
-    if (!text) {
-        LoginStepOk = false;
-        m.platform().showMessage(&m, valuesFailedMessage(m));
+    const std::optional<QString> text = DownloadValues(QStringLiteral("UrlWerteAktuell"), QStringLiteral("config_aktuell"),
+                                                       m.ComboBox_HistorischeWerte->currentText());
+    if (!text)
         return;
-    }
+    SurveyTables &t = m.tables();
     clearColumn(t.fnummern(), ColAktuell);
     clearColumn(t.fnummern(), ColServer);
     for (const auto &[fnumber, value] : AnswerValues(*text)) {

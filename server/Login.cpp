@@ -60,17 +60,6 @@ QString BuiltInForDisplay(const QString &message)
     return text;
 }
 
-QString TrimControl(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QVector<QStringList> KeyedRowsFromAnswer(const QString &text, int minFields)
 {
     QVector<QStringList> rows;
@@ -164,7 +153,7 @@ void ServerSession::OnlineLogin()
     repaintPending();
 
     // 2. The credential digest of this login.
-    m.CredentialHash = Md5Hex(TrimControl(m.Edit_LoginBenutzername->text()) + TrimControl(m.Edit_LoginPasswort->text()));
+    m.CredentialHash = Md5Hex(TrimBlanksAndControls(m.Edit_LoginBenutzername->text()) + TrimBlanksAndControls(m.Edit_LoginPasswort->text()));
     // 3.
     LoginStepOk = true;
 

@@ -22,7 +22,6 @@ extern const QString TooManyFailures;
 QString BuiltInForDisplay(const QString &message);
 
 // The text with leading and trailing blanks and control characters removed.
-QString TrimControl(const QString &text);
 
 // The rows of a keyed table from a ";"-separated answer: line k becomes row
 // k, so line 0 lands in the header row; a line with fewer than `minFields`

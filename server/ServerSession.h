@@ -59,6 +59,10 @@ private:
     void LoadTexts();
     void LoadPreviousYearValues();
     void LoadSavedValues();
+    // The answers behind a configured address ("UrlWerteVorjahr",
+    // "UrlWerteAktuell"); in historical-values mode `placeholder` is replaced
+    // by `year`. A failure ends the login with text 2040.
+    std::optional<QString> DownloadValues(const QString &urlKey, const QString &placeholder, const QString &year);
     void PrepareTables();
     void FillForms();
     void SwitchToPages();

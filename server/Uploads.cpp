@@ -15,11 +15,7 @@ namespace {
 
 QString withoutLineBreaks(const QString &value)
 {
-    QString v = value;
-    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return v;
+    return ReplaceLineBreaks(value, QStringLiteral(" "));
 }
 
 const QLatin1String CrLf("\r\n");

@@ -90,3 +90,12 @@ QString JoinDelimited(const QStringList &fields, QChar separator, QuoteRule rule
     }
     return out;
 }
+
+QString ReplaceLineBreaks(const QString &text, const QString &with)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), with);
+    t.replace(QLatin1Char('\r'), with);
+    t.replace(QLatin1Char('\n'), with);
+    return t;
+}

@@ -27,3 +27,6 @@ enum class QuoteRule {
 
 QString QuoteField(const QString &field, QChar separator, QuoteRule rule);
 QString JoinDelimited(const QStringList &fields, QChar separator, QuoteRule rule);
+
+// Every line break (CR LF, CR or LF) replaced by `with`.
+QString ReplaceLineBreaks(const QString &text, const QString &with);

@@ -2,18 +2,23 @@
 
 #include "tables/FNumberCatalogue.h"
 
+QString TrimBlanksAndControls(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 QString CleanTableValue(const QString &value)
 {
     QString v = value;
     v.replace(QLatin1Char(';'), QLatin1Char(' '));
     v.remove(QLatin1Char('"'));
-    qsizetype begin = 0;
-    qsizetype end = v.size();
-    while (begin < end && v.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && v.at(end - 1).unicode() <= 32)
-        --end;
-    return v.mid(begin, end - begin);
+    return TrimBlanksAndControls(v);
 }
 
 SurveyTables::SurveyTables(QObject *parent)

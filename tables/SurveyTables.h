@@ -16,6 +16,9 @@ constexpr int ColServer = 6;
 // Value cleaning applied by the two setters: ";" becomes a space, double
 // quotes are removed, leading and trailing characters up to code 32 go.
 QString CleanTableValue(const QString &value);
+// Leading and trailing characters up to code 32 (blanks and control
+// characters) removed.
+QString TrimBlanksAndControls(const QString &text);
 
 // The four keyed tables of the program with their six accessors.
 //   StringGrid_FNummern      answers by F-number (2623 fixed rows)
