@@ -1,0 +1,64 @@
+// Times whole logins through the login panel against the stand-in server
+// (HTTPS on loopback) and single answer uploads over the kept-alive
+// connection. Prints figures; it asserts nothing.
+//
+//   build/bench/bench_login [rounds]
+#include "server/ServerSession.h"
+#include "support/LoginPanelDriver.h"
+#include "support/StatServerProcess.h"
+#include "tables/SurveyTables.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+
+    StatServerProcess server;
+    StatServerProcess::Options options;
+    options.https = true;
+    if (!server.start(options)) {
+        std::fprintf(stderr, "statserver: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    DeploymentSettings settings;
+    settings.setConfigHost(server.hostAndPort());
+    settings.setAuth(server.authUser(), server.passPhrase());
+    settings.setExtraCaFile(server.certificateFile());
+    settings.setWebAccessHost("127.0.0.1/web");
+
+    QList<double> logins;
+    QList<double> uploads;
+    for (int i = 0; i < rounds; ++i) {
+        LoginPanelDriver driver(settings, true);
+        QElapsedTimer timer;
+        timer.start();
+        driver.login("1000202", "Seetal24");
+        logins.append(timer.nsecsElapsed() / 1e6);
+        if (!driver.onPages()) {
+            std::fprintf(stderr, "login failed: %s\n", qPrintable(driver.platform.messages().join(" / ")));
+            return 1;
+        }
+        TForm_Main &m = driver.main();
+        m.tables().SetFValue("F01020401", QString::number(400 + i), ColAktuell);
+        timer.restart();
+        if (!m.server().UploadAnswers("F0102"))
+            return 1;
+        uploads.append(timer.nsecsElapsed() / 1e6);
+    }
+    auto report = [](const char *what, QList<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-34s n=%-3lld min %7.1f ms  median %7.1f ms  max %7.1f ms\n", what, qlonglong(ms.size()),
+                    ms.first(), ms[ms.size() / 2], ms.last());
+    };
+    report("login over HTTPS (7 requests)", logins);
+    report("answer upload F0102 (12 lines)", uploads);
+    return 0;
+}
