@@ -202,9 +202,9 @@ private:
 
 namespace {
 
-GridColumn parseColumnSpec(const QString &spec, QString *title)
+GridColumn parseColumnSpec(const QString &declaration, QString *title)
 {
-    const QStringList parts = spec.split(QLatin1Char('|'));
+    const QStringList parts = declaration.split(QLatin1Char('|'));
     GridColumn c;
     *title = parts.value(0);
     if (parts.size() > 1 && !parts[1].isEmpty())
