@@ -43,10 +43,11 @@ QString U(const char *unumber)
     return QString::fromLatin1(unumber);
 }
 
-// Selects item v - 1 of a combo box when 1 <= v <= its item count.
+// Selects item v - 1 of a combo box when 1 <= v <= its item count; a value
+// that is not a number or out of range keeps the current selection.
 void selectByNumber(QComboBox *combo, const QString &value)
 {
-    const int v = ParseInteger(value, 1);
+    const int v = ParseInteger(value, 0);
     if (v >= 1 && v <= combo->count())
         combo->setCurrentIndex(v - 1);
 }

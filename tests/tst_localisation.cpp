@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -106,6 +107,7 @@ private slots:
     void importTextsFromTags();
     void mainWindowWalkStopsAtTheDialogs();
     void masterDataChoicesSurviveASwitch();
+    void applyLanguageOnTheWindows();
 };
 
 void LocalisationTest::textsReachEveryKind()
@@ -280,6 +282,35 @@ void LocalisationTest::masterDataChoicesSurviveASwitch()
     QCOMPARE(language->currentText(), QString("italien"));
     QCOMPARE(period->currentText(), QString("année gazière"));
     QCOMPARE(p.m.Panel_Abgeschlossen1->property("tag").toInt(), 0); // a switch changes no data
+}
+
+void LocalisationTest::applyLanguageOnTheWindows()
+{
+    Program p;
+    KeyedTable &t = p.m.tables().texte();
+    t.appendRow({"1300", "<p>Gasabgabe</p>", "<p>Livraison</p>", "<p>Fornitura</p>"});
+    t.appendRow({"1722", "Druck", "Pression", "Pressione"});
+    t.appendRow({"1120", "Land", "Pays", "Paese"});
+    t.appendRow({"1230", "ID", "ID", "ID"});
+    t.appendRow({"11121", "Sprache der Briefe", "Langue des lettres", "Lingua delle lettere"});
+    p.m.LanguageIndex = 2;
+    p.m.localisation().ApplyLanguage();
+    // The page introductions.
+    QCOMPARE(p.m.findChild<QTextBrowser *>("IpHtmlPanel3")->toPlainText(), QString("Livraison"));
+    // The damages grid: index columns named after their visible neighbour.
+    auto *damages = p.m.findChild<StringGrid *>("StringGrid_Schaden");
+    QVERIFY(damages);
+    QCOMPARE(damages->columnTitle(3), QString("Pression"));
+    QCOMPARE(damages->columnTitle(2), QString("Index Pression"));
+    QCOMPARE(damages->columnTitle(0), QString("Index ") + damages->columnTitle(1));
+    // Edit labels whose meaning their neighbours carry are emptied.
+    QCOMPARE(p.m.findChild<LabeledEdit *>("LabeledEdit_Stammdaten_Land")->labelText(), QString());
+    QCOMPARE(p.m.findChild<LabeledEdit *>("LabeledEdit_Stammdaten_Ort")->labelText(), QString());
+    QCOMPARE(p.m.DialogFremdeVersorgungen->findChild<LabeledEdit *>("LabeledEdit_FremdeVersorgungen_Ort")->labelText(), QString());
+    QCOMPARE(p.m.DialogFremdeVersorgungen->findChild<LabeledEdit *>("LabeledEdit_FremdeVersorgungen_ID")->labelText(), QString("ID"));
+    // Explanation hints are shared with the fields they explain.
+    QCOMPARE(p.m.findChild<QWidget *>("ComboBox_Stammdaten_Sprache")->toolTip(), QString("Langue des lettres"));
+    QCOMPARE(p.m.findChild<QWidget *>("Label_Stammdaten_Sprache")->toolTip(), QString("Langue des lettres"));
 }
 
 QTEST_MAIN(LocalisationTest)
