@@ -320,6 +320,25 @@ void Service::getAnswers(const std::map<std::string, std::string> &query, httpli
     Reply(res, 200, body);
 }
 
+std::optional<Service::UploadRequest> Service::uploadRequest(const std::string &key, const httplib::Request &req,
+                                                            httplib::Response &res, const char *field)
+{
+    const auto form = FormBody(req, res);
+    if (!form)
+        return std::nullopt;
+    const std::string *text = Param(*form, field);
+    if (!text) {
+        Reply(res, 400, std::string("missing field ") + field);
+        return std::nullopt;
+    }
+    auto user = m_store.userByKey(key);
+    if (!user) {
+        Reply(res, 403, "unknown key");
+        return std::nullopt;
+    }
+    return UploadRequest{std::move(*user), *text};
+}
+
 void Service::uploadMasterData(const std::map<std::string, std::string> &query, const httplib::Request &req,
                                httplib::Response &res)
 {
@@ -328,20 +347,11 @@ void Service::uploadMasterData(const std::map<std::string, std::string> &query, 
         Reply(res, 400, "missing key");
         return;
     }
-    const auto form = FormBody(req, res);
-    if (!form)
+    const auto upload = uploadRequest(*key, req, res, "stammdaten");
+    if (!upload)
         return;
-    const std::string *text = Param(*form, "stammdaten");
-    if (!text) {
-        Reply(res, 400, "missing field stammdaten");
-        return;
-    }
-    const auto user = m_store.userByKey(*key);
-    if (!user) {
-        Reply(res, 403, "unknown key");
-        return;
-    }
-    const std::vector<std::string> lines = SplitLinesCrLf(*text);
+    const User *user = &upload->user;
+    const std::vector<std::string> lines = SplitLinesCrLf(upload->text);
     if (lines.size() != 2) {
         Refuse(res, "zwei Zeilen erwartet");
         return;
@@ -384,20 +394,11 @@ void Service::uploadAnswers(const std::map<std::string, std::string> &query, con
         Reply(res, 400, "jahr is not a year");
         return;
     }
-    const auto form = FormBody(req, res);
-    if (!form)
+    const auto upload = uploadRequest(*key, req, res, "f-nummern");
+    if (!upload)
         return;
-    const std::string *text = Param(*form, "f-nummern");
-    if (!text) {
-        Reply(res, 400, "missing field f-nummern");
-        return;
-    }
-    const auto user = m_store.userByKey(*key);
-    if (!user) {
-        Reply(res, 403, "unknown key");
-        return;
-    }
-    const std::vector<std::string> lines = SplitLinesCrLf(*text);
+    const User *user = &upload->user;
+    const std::vector<std::string> lines = SplitLinesCrLf(upload->text);
     if (lines.empty() || lines[0] != AnswersHeader) {
         Refuse(res, std::string("erste Zeile muss ") + AnswersHeader + " sein");
         return;

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,15 @@ private:
     void getMasterData(const std::map<std::string, std::string> &query, httplib::Response &res);
     void getTexts(httplib::Response &res);
     void getAnswers(const std::map<std::string, std::string> &query, httplib::Response &res);
+    // The sender and the text of an upload: the user of the key and the
+    // given form field, or nothing with the error reply already given.
+    struct UploadRequest
+    {
+        User user;
+        std::string text;
+    };
+    std::optional<UploadRequest> uploadRequest(const std::string &key, const httplib::Request &req,
+                                               httplib::Response &res, const char *field);
     void uploadMasterData(const std::map<std::string, std::string> &query, const httplib::Request &req,
                           httplib::Response &res);
     void uploadAnswers(const std::map<std::string, std::string> &query, const httplib::Request &req,
