@@ -2,7 +2,7 @@
 // completion marks.
 #include "app/Navigation.h"
 #include "app/TForm_Main.h"
-#include "support/FakePlatform.h"
+#include "support/PagesProgram.h"
 #include "tables/NumberRules.h"
 #include "windows/widgets/HtmlPanel.h"
 #include "windows/widgets/Tag.h"
@@ -13,23 +13,9 @@
 
 namespace {
 
-struct Program
+struct Program : PagesProgram
 {
-    FakePlatform platform;
-    ProgramWindows windows = ProgramWindows::create(platform, {}, {});
-    TForm_Main &m = *windows.main;
-    Program()
-    {
-        KeyedTable &t = m.tables().texte();
-        t.appendRow({"2019", "Frage"});
-        t.appendRow({"2021", "Ja"});
-        t.appendRow({"2022", "Nein"});
-        t.appendRow({"2067", "Formular %s speichern?"});
-        m.show();
-        m.Panel_Login->hide();
-        m.Panel_Menu->show();
-        m.PageControl1->show();
-    }
+    Program() : PagesProgram({{"2019", "Frage"}, {"2021", "Ja"}, {"2022", "Nein"}, {"2067", "Formular %s speichern?"}}) {}
     Panel *entry(int i) { return m.findChild<Panel *>(QString("Panel_Menu%1").arg(i)); }
     Panel *mark(int i) { return m.findChild<Panel *>(QString("Panel_Abgeschlossen%1").arg(i)); }
     QCheckBox *box(int i) { return m.findChild<QCheckBox *>(QString("CheckBox_Formular%1").arg(i)); }

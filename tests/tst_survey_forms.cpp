@@ -6,7 +6,7 @@
 #include "forms/Delivery.h"
 #include "forms/MasterData.h"
 #include "forms/SurveyForms.h"
-#include "support/FakePlatform.h"
+#include "support/PagesProgram.h"
 #include "tables/NumberRules.h"
 #include "windows/widgets/LabeledEdit.h"
 #include "windows/widgets/Memo.h"
@@ -18,26 +18,16 @@
 
 namespace {
 
-struct Program
+struct Program : PagesProgram
 {
-    FakePlatform platform;
-    ProgramWindows windows = ProgramWindows::create(platform, {}, {});
-    TForm_Main &m = *windows.main;
     Program()
+        : PagesProgram({
+              {"2000", "gespeichert"}, {"2001", "nicht gespeichert"}, {"2002", "Pflichtfeld leer"},
+              {"2003", "Regel 2"},     {"2004", "Regel 4"},           {"2011", "Frage"},
+              {"2012", "Abweichung?"}, {"2013", "Ja"},                {"2014", "Nein"},
+              {"2046", "kein Vorjahr"}, {"2047", "Vorjahr:"},         {"2054", "Schweiz (Text)"},
+          })
     {
-        KeyedTable &t = m.tables().texte();
-        const QList<QStringList> texts = {
-            {"2000", "gespeichert"}, {"2001", "nicht gespeichert"}, {"2002", "Pflichtfeld leer"},
-            {"2003", "Regel 2"},     {"2004", "Regel 4"},           {"2011", "Frage"},
-            {"2012", "Abweichung?"}, {"2013", "Ja"},                {"2014", "Nein"},
-            {"2046", "kein Vorjahr"}, {"2047", "Vorjahr:"},         {"2054", "Schweiz (Text)"},
-        };
-        for (const QStringList &row : texts)
-            t.appendRow(row);
-        m.show();
-        m.Panel_Login->hide();
-        m.Panel_Menu->show();
-        m.PageControl1->show();
     }
     LabeledEdit *edit(const char *name) { return m.findChild<LabeledEdit *>(name); }
     void load()
