@@ -2,10 +2,13 @@
 
 #include "app/TForm_Main.h"
 #include "forms/Delivery.h"
+#include "forms/FileDialogs.h"
 #include "forms/MasterData.h"
+#include "forms/Pipeline.h"
 
 SurveyForms::SurveyForms(TForm_Main &main)
-    : m(main), m_masterData(std::make_unique<MasterDataForm>(main)), m_delivery(std::make_unique<DeliveryForm>(main))
+    : m(main), m_masterData(std::make_unique<MasterDataForm>(main)), m_delivery(std::make_unique<DeliveryForm>(main)),
+      m_fileDialogs(std::make_unique<FileDialogs>(main.platform())), m_pipeline(std::make_unique<PipelineForm>(main))
 {
 }
 
@@ -18,6 +21,7 @@ void SurveyForms::FillAll()
     m_delivery->LoadDeliveryForm();
     SetDeliveryPreviousYearHints();
     RefreshStorageTypeTexts();
+    m_pipeline->LoadPipelineGrid();
     SetCantonsRowTexts();
     FillDamageCategoryNames();
 }

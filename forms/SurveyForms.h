@@ -5,6 +5,8 @@
 class TForm_Main;
 class MasterDataForm;
 class DeliveryForm;
+class PipelineForm;
+class FileDialogs;
 
 // The seven survey forms: their fill routines, the language-dependent
 // refreshes and the handlers of their pages and dialogs.
@@ -25,9 +27,13 @@ public:
 
     MasterDataForm &masterData() { return *m_masterData; }
     DeliveryForm &delivery() { return *m_delivery; }
+    PipelineForm &pipeline() { return *m_pipeline; }
+    FileDialogs &fileDialogs() { return *m_fileDialogs; }
 
 private:
     TForm_Main &m;
     std::unique_ptr<MasterDataForm> m_masterData;
     std::unique_ptr<DeliveryForm> m_delivery;
+    std::unique_ptr<FileDialogs> m_fileDialogs;
+    std::unique_ptr<PipelineForm> m_pipeline;
 };
