@@ -6,11 +6,10 @@
 //
 //   build/bench/bench_pipeline_paint [repaints]
 //
-// Instruction counts of the same repaints (the handlers' work only):
-//   valgrind --tool=callgrind --toggle-collect='*prepareAllCells*' \
-//       build/bench/bench_pipeline_paint 20
-// counts both variants together; run with "ours" or "per-cell" as second
-// argument to count one of them.
+// Instruction counts of the handlers' work alone, one variant at a time
+// (second argument "ours" or "per-cell"):
+//   valgrind --tool=callgrind --toggle-collect='*prepareAllCells*' build/bench/bench_pipeline_paint 20 ours
+// and of the whole repaint with drawing: --toggle-collect='*paintBothGrids*'.
 #include "app/TForm_Main.h"
 #include "support/FakePlatform.h"
 #include "tables/NumberRules.h"
@@ -138,7 +137,7 @@ __attribute__((noinline)) void prepareAllCells(TForm_Main &m)
                 (void)g->cellStyle(col, row);
 }
 
-void paintBothGrids(TForm_Main &m, QImage &a, QImage &b)
+__attribute__((noinline)) void paintBothGrids(TForm_Main &m, QImage &a, QImage &b)
 {
     m.StringGrid_Netz->render(&a);
     m.StringGrid_Netz_Summen->render(&b);
