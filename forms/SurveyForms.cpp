@@ -4,10 +4,13 @@
 #include "forms/Delivery.h"
 #include "forms/FileDialogs.h"
 #include "forms/MasterData.h"
+#include "forms/Networks.h"
 #include "forms/Pipeline.h"
+#include "forms/Storage.h"
 
 SurveyForms::SurveyForms(TForm_Main &main)
-    : m(main), m_masterData(std::make_unique<MasterDataForm>(main)), m_delivery(std::make_unique<DeliveryForm>(main)),
+    : m(main), m_masterData(std::make_unique<MasterDataForm>(main)), m_networks(std::make_unique<NetworksForm>(main)),
+      m_delivery(std::make_unique<DeliveryForm>(main)), m_storage(std::make_unique<StorageForm>(main)),
       m_fileDialogs(std::make_unique<FileDialogs>(main.platform())), m_pipeline(std::make_unique<PipelineForm>(main))
 {
 }
@@ -17,9 +20,11 @@ SurveyForms::~SurveyForms() = default;
 void SurveyForms::FillAll()
 {
     m_masterData->LoadMasterDataForm();
+    m_networks->LoadNetworksForm();
     RefreshNetworkTypeTexts();
     m_delivery->LoadDeliveryForm();
     SetDeliveryPreviousYearHints();
+    m_storage->LoadStorageForm();
     RefreshStorageTypeTexts();
     m_pipeline->LoadPipelineGrid();
     SetCantonsRowTexts();
@@ -28,6 +33,7 @@ void SurveyForms::FillAll()
 
 void SurveyForms::RefreshNetworkTypeTexts()
 {
+    m_networks->RefreshNetworkTypeTexts();
 }
 
 void SurveyForms::SetDeliveryPreviousYearHints()
@@ -37,6 +43,7 @@ void SurveyForms::SetDeliveryPreviousYearHints()
 
 void SurveyForms::RefreshStorageTypeTexts()
 {
+    m_storage->RefreshStorageTypeTexts();
 }
 
 void SurveyForms::SetCantonsRowTexts()

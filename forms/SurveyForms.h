@@ -4,7 +4,9 @@
 
 class TForm_Main;
 class MasterDataForm;
+class NetworksForm;
 class DeliveryForm;
+class StorageForm;
 class PipelineForm;
 class FileDialogs;
 
@@ -26,14 +28,18 @@ public:
     void FillDamageCategoryNames();
 
     MasterDataForm &masterData() { return *m_masterData; }
+    NetworksForm &networks() { return *m_networks; }
     DeliveryForm &delivery() { return *m_delivery; }
+    StorageForm &storage() { return *m_storage; }
     PipelineForm &pipeline() { return *m_pipeline; }
     FileDialogs &fileDialogs() { return *m_fileDialogs; }
 
 private:
     TForm_Main &m;
     std::unique_ptr<MasterDataForm> m_masterData;
+    std::unique_ptr<NetworksForm> m_networks;
     std::unique_ptr<DeliveryForm> m_delivery;
+    std::unique_ptr<StorageForm> m_storage;
     std::unique_ptr<FileDialogs> m_fileDialogs;
     std::unique_ptr<PipelineForm> m_pipeline;
 };
