@@ -1,7 +1,6 @@
-// The master data, gas delivery and pipeline forms end to end: log in
-// against the stand-in statistics server, fill the pages through their
-// widgets, tick the boxes, answer the questions, save, and check what the
-// server stored.
+// The survey forms end to end: log in against the stand-in statistics
+// server, fill the pages through their widgets, tick the boxes, answer the
+// questions, save, and check what the server stored.
 #include "app/Navigation.h"
 #include "forms/rules/ImportReport.h"
 #include "support/GridDriver.h"
@@ -346,6 +345,7 @@ void FormsE2eTest::refusedListSaveKeepsTheRows()
     QCOMPARE(m_server->storedAnswer(User, Year, "F31010104"), QString("70000.0"));
     QCOMPARE(m_server->storedAnswer(User, Year, "F31010304"), QString("6500.0"));
     QCOMPARE(tagOf(m->Panel_Abgeschlossen4), 0);
+}
 
 namespace {
 
