@@ -54,7 +54,7 @@ struct Program : PagesProgram
     {
         m.localisation().ApplyLanguage();
         m.activateWindow();
-        QTest::qWaitForWindowActive(&m);
+        QVERIFY(QTest::qWaitForWindowActive(&m));
     }
     void openPage(int page)
     {
@@ -312,7 +312,7 @@ void ListFormsTest::networksSaveWritesSortedEntries()
              (QStringList{"Gemeindewerke Boniswil", "Wasser und Gas Fahrwangen"})); // the grid shows the order
 
     // Last year in the stored order: unchanged.
-    for (const QString &key : {"F01010301"})
+    for (const char *key : {"F01010301"})
         t.SetFValue(key, QString(), ColVorjahr);
     for (int r = 1; r < t.fnummern().rowCount(); ++r) {
         const QString key = t.fnummern().cell(0, r);
