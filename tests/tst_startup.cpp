@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -81,6 +82,11 @@ void StartupTest::virtualUiSwitch()
     QFETCH(bool, virtualUi);
     Program p(args);
     QCOMPARE(p.m().VirtualUiMode, virtualUi);
+    // The window is on screen in every mode, also once the remote-browser
+    // mode has changed its border icons.
+    QVERIFY(p.m().isVisible());
+    QVERIFY(p.m().windowHandle() && p.m().windowHandle()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&p.m()));
     QCOMPARE(p.m().Timer_Position.isActive(), virtualUi);
     QCOMPARE(p.m().GroupBox_Proxy->isVisibleTo(p.m().Panel_Login), !virtualUi);
     if (virtualUi) {
