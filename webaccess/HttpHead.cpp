@@ -182,12 +182,30 @@ std::optional<std::string> QueryParameter(std::string_view query, std::string_vi
     return std::nullopt;
 }
 
+namespace {
+
+// No Origin (not a browser), or one whose host and port are the Host.
+bool FromOwnPage(const RequestHead &head)
+{
+    const auto origin = head.header("origin");
+    if (!origin)
+        return true;
+    const auto host = head.header("host");
+    std::string o = Lower(*origin);
+    for (const char *scheme : {"https://", "http://"})
+        if (o.rfind(scheme, 0) == 0)
+            return host && !host->empty() && o.substr(std::string_view(scheme).size()) == Lower(*host);
+    return false;
+}
+
+} // namespace
+
 Route RouteFor(const RequestHead &head)
 {
     const bool upgrade = IsWebSocketUpgrade(head) || head.header("upgrade").has_value();
     if (!upgrade)
         return {Route::Pages, {}};
-    if (!IsWebSocketUpgrade(head) || head.path() != DisplayPath)
+    if (!IsWebSocketUpgrade(head) || head.path() != DisplayPath || !FromOwnPage(head))
         return {Route::Refuse, {}};
     const auto token = QueryParameter(head.query(), "token");
     if (!token || !IsWellFormedToken(*token))

@@ -51,9 +51,10 @@ struct Route
     std::string token; // Display: the session token the handshake names
 };
 
-// WebSocket handshakes for the display path with a well-formed token go to
-// the display relay; other handshakes are refused; everything else goes to
-// the pages.
+// WebSocket handshakes for the display path with a well-formed token, sent
+// from a page of this gateway (the Origin names the Host, or no Origin is
+// given), go to the display relay; other handshakes are refused; everything
+// else goes to the pages.
 Route RouteFor(const RequestHead &head);
 
 // The path on which the session page opens the display connection.

@@ -162,6 +162,7 @@ Sessions::Created Sessions::create()
         server.argv = {m_config.displayServer, "-displayfd", "3",
                        "-geometry", std::to_string(m_config.width) + "x" + std::to_string(m_config.height),
                        "-depth", "24",
+                       "-r",                             // key repeat comes from the browser
                        "-auth", xauthority,
                        "-nolisten", "tcp",
                        "-rfbport", "-1",                 // no TCP port for the remote display

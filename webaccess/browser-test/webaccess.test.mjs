@@ -217,10 +217,10 @@ function share(p, rgb, area) {
 
 // The smallest rectangle holding every pixel that differs between two
 // pictures of the screen; null when they are alike.
-function changedBox(before, after) {
+function changedBox(before, after, area = { x: 0, y: 0, width: after.width, height: after.height }) {
     let box = null;
-    for (let y = 0; y < after.height; ++y)
-        for (let x = 0; x < after.width; ++x)
+    for (let y = area.y; y < area.y + area.height; ++y)
+        for (let x = area.x; x < area.x + area.width; ++x)
             if (!near(pixel(before, x, y), pixel(after, x, y))) {
                 if (!box)
                     box = { left: x, top: y, right: x, bottom: y };
@@ -503,8 +503,16 @@ test('closing the program ends its session only', async () => {
     // Page 3 of the survey, for the record.
     await page.mouse.click(CLIENT.x + 84, CLIENT.y + 3 * 63 + 31);
     await page.mouse.move(SCREEN.width / 2, SCREEN.height - 10);
-    const before = await settledScreen(page);
+    const onPage3 = await settledScreen(page);
     await shot(page, '2-page-3-after-login.png');
+    // The mouse wheel scrolls the page's description.
+    const description = { x: CLIENT.x + 180, y: CLIENT.y + 5, width: 800, height: 105 };
+    await page.mouse.move(description.x + 400, description.y + 50);
+    await page.mouse.wheel(0, 120);
+    await until('the description scrolled by the wheel',
+                async () => changedBox(onPage3, await screenPixels(page), description));
+    await page.mouse.move(SCREEN.width / 2, SCREEN.height - 10);
+    const before = await settledScreen(page);
     // The window manager's close button asks the closing question in a
     // dialog with a frame of its own, which the mouse moves by its title bar.
     await page.mouse.click(SCREEN.width - 10, 10);

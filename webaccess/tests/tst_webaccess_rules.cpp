@@ -114,6 +114,13 @@ void WebAccessRulesTest::routes_data()
     row("start page", Head("GET / HTTP/1.1"), Route::Pages);
     row("display handshake", Handshake("/websockify?token=" + Token64), Route::Display, Token64);
     row("display handshake, other parameters first", Handshake("/websockify?x=1&token=" + Token64), Route::Display, Token64);
+    row("handshake from the gateway's own page", Handshake("/websockify?token=" + Token64,
+                                                          "Origin: https://x\r\n"), Route::Display, Token64);
+    row("handshake from a page of another site", Handshake("/websockify?token=" + Token64,
+                                                           "Origin: https://elsewhere.example\r\n"), Route::Refuse);
+    row("handshake from another port", Handshake("/websockify?token=" + Token64, "Origin: https://x:8443\r\n"),
+        Route::Refuse);
+    row("handshake with a null origin", Handshake("/websockify?token=" + Token64, "Origin: null\r\n"), Route::Refuse);
     row("handshake without token", Handshake("/websockify"), Route::Refuse);
     row("handshake with a short token", Handshake("/websockify?token=" + Token64.substr(1)), Route::Refuse);
     row("handshake with upper-case token", Handshake("/websockify?token=" + std::string(64, 'A')), Route::Refuse);
