@@ -23,6 +23,20 @@ namespace {
 
 constexpr int HeadTimeoutSeconds = 15;
 
+bool SendAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 // One accepted connection, with or without TLS.
 class Client
 {
@@ -54,15 +68,10 @@ public:
     }
     bool writeAll(const char *data, std::size_t size)
     {
+        if (!m_ssl)
+            return SendAll(m_fd, data, size);
         while (size > 0) {
-            int n;
-            if (m_ssl) {
-                n = SSL_write(m_ssl, data, static_cast<int>(std::min<std::size_t>(size, 1 << 20)));
-            } else {
-                n = static_cast<int>(::send(m_fd, data, size, MSG_NOSIGNAL));
-                if (n < 0 && errno == EINTR)
-                    continue;
-            }
+            const int n = SSL_write(m_ssl, data, static_cast<int>(std::min<std::size_t>(size, 1 << 20)));
             if (n <= 0)
                 return false;
             data += n;
@@ -75,20 +84,6 @@ private:
     int m_fd;
     SSL *m_ssl;
 };
-
-bool SendAll(int fd, const char *data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 void SetTimeouts(int fd, int seconds)
 {

@@ -1,6 +1,7 @@
 #include "HttpHead.h"
 
 #include "Token.h"
+#include "statserver/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,39 +45,6 @@ bool ListHas(std::string_view value, std::string_view item)
         value.remove_prefix(comma + 1);
     }
     return false;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> PercentDecode(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%') {
-            if (i + 2 >= s.size())
-                return std::nullopt;
-            const int hi = HexValue(s[i + 1]), lo = HexValue(s[i + 2]);
-            if (hi < 0 || lo < 0)
-                return std::nullopt;
-            out.push_back(char(hi * 16 + lo));
-            i += 2;
-        } else if (s[i] == '+') {
-            out.push_back(' ');
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -165,23 +133,6 @@ bool IsWebSocketUpgrade(const RequestHead &head)
     return upgrade && connection && ListHas(*upgrade, "websocket") && ListHas(*connection, "upgrade");
 }
 
-std::optional<std::string> QueryParameter(std::string_view query, std::string_view name)
-{
-    while (!query.empty()) {
-        const std::size_t amp = query.find('&');
-        const std::string_view pair = query.substr(0, amp);
-        const std::size_t eq = pair.find('=');
-        const auto key = PercentDecode(pair.substr(0, eq));
-        if (key && *key == name)
-            return eq == std::string_view::npos ? std::optional<std::string>(std::string())
-                                                : PercentDecode(pair.substr(eq + 1));
-        if (amp == std::string_view::npos)
-            break;
-        query.remove_prefix(amp + 1);
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 // No Origin (not a browser), or one whose host and port are the Host.
@@ -207,10 +158,15 @@ Route RouteFor(const RequestHead &head)
         return {Route::Pages, {}};
     if (!IsWebSocketUpgrade(head) || head.path() != DisplayPath || !FromOwnPage(head))
         return {Route::Refuse, {}};
-    const auto token = QueryParameter(head.query(), "token");
-    if (!token || !IsWellFormedToken(*token))
+    // The query as the display relay reads it; a name given twice or a
+    // broken escape is refused.
+    const auto query = statserver::DecodeForm(head.query());
+    if (!query)
         return {Route::Refuse, {}};
-    return {Route::Display, *token};
+    const auto token = query->find("token");
+    if (token == query->end() || !IsWellFormedToken(token->second))
+        return {Route::Refuse, {}};
+    return {Route::Display, token->second};
 }
 
 } // namespace webaccess

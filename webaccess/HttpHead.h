@@ -40,10 +40,6 @@ std::optional<RequestHead> ParseRequestHead(std::string_view head);
 // "Connection" naming "upgrade" (both case-insensitive, in lists).
 bool IsWebSocketUpgrade(const RequestHead &head);
 
-// The value of the query parameter `name` (percent-decoded); nothing when it
-// is absent or badly encoded. Of a repeated parameter the first counts.
-std::optional<std::string> QueryParameter(std::string_view query, std::string_view name);
-
 // Where the front door sends a connection, decided from its first request.
 struct Route
 {

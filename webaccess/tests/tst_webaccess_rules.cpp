@@ -36,7 +36,6 @@ private slots:
     void parsesRequestHeads();
     void refusesMalformedHeads_data();
     void refusesMalformedHeads();
-    void queryParameters();
     void routes_data();
     void routes();
     void tokensAreFreshAndWellFormed();
@@ -91,17 +90,6 @@ void WebAccessRulesTest::refusesMalformedHeads()
     QVERIFY(!ParseRequestHead(head.toStdString()));
 }
 
-void WebAccessRulesTest::queryParameters()
-{
-    QCOMPARE(QueryParameter("a=1&token=ab%63d&token=x", "token").value_or("?"), std::string("abcd"));
-    QCOMPARE(QueryParameter("tok%65n=v", "token").value_or("?"), std::string("v"));
-    QCOMPARE(QueryParameter("token", "token").value_or("?"), std::string());
-    QCOMPARE(QueryParameter("xtoken=1&tokenx=2", "token").value_or("none"), std::string("none"));
-    QVERIFY(!QueryParameter("token=%zz", "token"));
-    QVERIFY(!QueryParameter("token=%4", "token"));
-    QVERIFY(!QueryParameter("", "token"));
-}
-
 void WebAccessRulesTest::routes_data()
 {
     QTest::addColumn<QByteArray>("head");
@@ -121,6 +109,10 @@ void WebAccessRulesTest::routes_data()
     row("handshake from another port", Handshake("/websockify?token=" + Token64, "Origin: https://x:8443\r\n"),
         Route::Refuse);
     row("handshake with a null origin", Handshake("/websockify?token=" + Token64, "Origin: null\r\n"), Route::Refuse);
+    row("token written with escapes", Handshake("/websockify?tok%65n=" + Token64.substr(2) + "%61%61"), Route::Display,
+        Token64);
+    row("token given twice", Handshake("/websockify?token=" + Token64 + "&token=" + Token64), Route::Refuse);
+    row("broken escape beside the token", Handshake("/websockify?token=" + Token64 + "&x=%zz"), Route::Refuse);
     row("handshake without token", Handshake("/websockify"), Route::Refuse);
     row("handshake with a short token", Handshake("/websockify?token=" + Token64.substr(1)), Route::Refuse);
     row("handshake with upper-case token", Handshake("/websockify?token=" + std::string(64, 'A')), Route::Refuse);
