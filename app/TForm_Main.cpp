@@ -5,7 +5,7 @@
 #include "localisation/Localisation.h"
 #include "platform/Platform.h"
 #include "server/ServerSession.h"
-#include "tables/DebugTools.h"
+#include "tables/tools/DebugTools.h"
 #include "tables/Delimited.h"
 #include "tables/NumberRules.h"
 #include "windows/Dialogs.h"
@@ -95,6 +95,14 @@ void TForm_Main::attachDialogs(TForm_DialogNetz *netz, TForm_DialogSchaden *scha
     m_server = std::make_unique<ServerSession>(*this);
     m_forms = std::make_unique<SurveyForms>(*this);
     m_debugTools = std::make_unique<DebugTools>(*this);
+    m_server->onFillForms = [this] { FillAllForms(); };
+}
+
+void TForm_Main::FillAllForms()
+{
+    const auto loading = FormsLoading.raise();
+    m_forms->FillAll();
+    m_navigation->UpdateCompletionState();
 }
 
 QList<QWidget *> TForm_Main::dialogsInTextOrder() const

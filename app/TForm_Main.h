@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DeploymentSettings.h"
+#include "app/ScopedFlag.h"
 #include "tables/SurveyTables.h"
 #include "windows/MainWindowUi.h"
 
@@ -47,7 +48,10 @@ public:
     bool VirtualUiMode = false;
     bool ServiceMode = false;
     bool AdminMode = false;
-    bool FormsLoading = false;
+    // Raised while the program itself fills the pages from the tables; the
+    // change handlers of the forms do nothing then. Raise it with
+    // `FormsLoading.raise()` for the life of a scope.
+    ScopedFlag FormsLoading;
     static constexpr int ProgramVersion = 1305;
     QString UrlScheme = QStringLiteral("http://");
     QString CredentialHash;
@@ -96,6 +100,10 @@ public:
     void RunServiceBranch();
     // Common end of the login click: unlocks the login panel.
     void LoginCommonEnd();
+
+    // The fill routines of every form in their fixed order with FormsLoading
+    // raised, then the completion marks.
+    void FillAllForms();
 
     // Runs pending window events (repaints status and progress panels).
     static void ProcessPendingEvents();

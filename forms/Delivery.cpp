@@ -1,89 +1,68 @@
 #include "forms/Delivery.h"
 
-#include "app/Navigation.h"
 #include "app/TForm_Main.h"
 #include "forms/FormSupport.h"
+#include "forms/rules/DeliveryRules.h"
 #include "localisation/Localisation.h"
 #include "platform/Platform.h"
+#include "server/UploadChain.h"
 #include "tables/Delimited.h"
 #include "tables/NumberRules.h"
 #include "windows/widgets/LabeledEdit.h"
 #include "windows/widgets/Memo.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
 struct Field
 {
-    const char *name;
+    LabeledEdit *MainWindowUi::*edit;
     const char *fnumber;
     bool energy;
 };
 
 // In the order the page is loaded.
 const Field Fields[] = {
-    {"LabeledEdit_Gasversorgung_Energieabgabe", "F01020401", true},
-    {"LabeledEdit_Gasversorgung_AnzahlEndverbraucher", "F01020503", false},
-    {"LabeledEdit_Gasversorgung_EnergieabgabeGrossbezueger", "F01020501", true},
-    {"LabeledEdit_Gasversorgung_AnzahlGrossbezueger", "F01020502", false},
-    {"LabeledEdit_Gasversorgung_EnergieabgabeFremdbelieferte", "F01020505", true},
-    {"LabeledEdit_Gasversorgung_AnzahlFremdbelieferte", "F01020506", false},
-    {"LabeledEdit_Gasversorgung_EnergieabgabeTankstellen", "F01020507", true},
-    {"LabeledEdit_Gasversorgung_AnzahlTankstellen", "F01020504", false},
-    {"LabeledEdit_Gasversorgung_Eigenverbrauch", "F01020402", true},
-    {"LabeledEdit_Gasversorgung_ErneuerbareGase", "F01020403", true},
-    {"LabeledEdit_Gasversorgung_DurchleitungNachgelagerte", "F01020508", true},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_Energieabgabe, "F01020401", true},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_AnzahlEndverbraucher, "F01020503", false},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_EnergieabgabeGrossbezueger, "F01020501", true},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_AnzahlGrossbezueger, "F01020502", false},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_EnergieabgabeFremdbelieferte, "F01020505", true},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_AnzahlFremdbelieferte, "F01020506", false},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_EnergieabgabeTankstellen, "F01020507", true},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_AnzahlTankstellen, "F01020504", false},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_Eigenverbrauch, "F01020402", true},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_ErneuerbareGase, "F01020403", true},
+    {&MainWindowUi::LabeledEdit_Gasversorgung_DurchleitungNachgelagerte, "F01020508", true},
 };
 
 const QString RemarkFNumber = QStringLiteral("F99010203");
 
-const Field *fieldOf(const QString &name)
+const Field *fieldOf(const TForm_Main &m, const LabeledEdit *edit)
 {
     for (const Field &f : Fields)
-        if (name == QLatin1String(f.name))
+        if (m.*f.edit == edit)
             return &f;
     return nullptr;
 }
 
-const QString Total = QStringLiteral("LabeledEdit_Gasversorgung_Energieabgabe");
-const QString OwnUse = QStringLiteral("LabeledEdit_Gasversorgung_Eigenverbrauch");
-const QString LargeEnergy = QStringLiteral("LabeledEdit_Gasversorgung_EnergieabgabeGrossbezueger");
-const QString LargeCount = QStringLiteral("LabeledEdit_Gasversorgung_AnzahlGrossbezueger");
-const QString EndUsers = QStringLiteral("LabeledEdit_Gasversorgung_AnzahlEndverbraucher");
-const QString OtherEnergy = QStringLiteral("LabeledEdit_Gasversorgung_EnergieabgabeFremdbelieferte");
-const QString OtherCount = QStringLiteral("LabeledEdit_Gasversorgung_AnzahlFremdbelieferte");
-const QString StationEnergy = QStringLiteral("LabeledEdit_Gasversorgung_EnergieabgabeTankstellen");
+// The field of a control name that the consistency rules report.
+LabeledEdit *editNamed(const TForm_Main &m, const QString &name)
+{
+    for (const Field &f : Fields)
+        if ((m.*f.edit)->objectName() == name)
+            return m.*f.edit;
+    throw std::logic_error("no gas delivery field named " + name.toStdString());
+}
 
 } // namespace
-
-DeliveryRuleResult CheckDeliveryRules(const DeliveryValues &v)
-{
-    if (v.largeEnergy > v.total + v.ownUse)
-        return {2003, {Total, OwnUse, LargeEnergy}};
-    if (v.largeEnergy > 0 && v.largeCount == 0)
-        return {2060, {LargeCount, LargeEnergy}};
-    if (v.largeEnergy < 50.0 * v.largeCount)
-        return {2004, {LargeEnergy, LargeCount}};
-    if (v.endUsers < v.largeCount)
-        return {2061, {EndUsers, LargeCount}};
-    if (v.otherEnergy > v.total)
-        return {2062, {OtherEnergy, Total}};
-    if (v.otherEnergy > 0 && v.otherCount == 0)
-        return {2063, {OtherCount, OtherEnergy}};
-    if (v.endUsers < v.otherCount)
-        return {2064, {EndUsers, OtherCount}};
-    if (v.stationEnergy > v.total + v.ownUse)
-        return {2065, {Total, OwnUse, StationEnergy}};
-    return {};
-}
 
 DeliveryForm::DeliveryForm(TForm_Main &main) : QObject(&main), m(main)
 {
     for (const Field &f : Fields) {
-        auto *e = m.findChild<LabeledEdit *>(QString::fromLatin1(f.name));
-        if (!e)
-            continue;
+        LabeledEdit *e = m.*f.edit;
         e->setKeyPressFilter(f.energy ? DecimalKeyFilter : IntegerKeyFilter);
         connect(e, &QLineEdit::textChanged, this, &DeliveryForm::LabeledEdit_Gasversorgung_EnergieabgabeChange);
         connect(e, &LabeledEdit::keyReleased, this, [this, e] { CheckDeliveryAgainstPreviousYear(e); });
@@ -98,7 +77,7 @@ DeliveryForm::DeliveryForm(TForm_Main &main) : QObject(&main), m(main)
 
 QString DeliveryForm::FNumberOf(const LabeledEdit *edit) const
 {
-    const Field *f = edit ? fieldOf(edit->objectName()) : nullptr;
+    const Field *f = edit ? fieldOf(m, edit) : nullptr;
     return f ? QString::fromLatin1(f->fnumber) : QString();
 }
 
@@ -106,9 +85,7 @@ void DeliveryForm::LoadDeliveryForm()
 {
     const SurveyTables &t = m.tables();
     for (const Field &f : Fields) {
-        auto *e = m.findChild<LabeledEdit *>(QString::fromLatin1(f.name));
-        if (!e)
-            continue;
+        LabeledEdit *e = m.*f.edit;
         QString value = t.GetFValue(QString::fromLatin1(f.fnumber), ColAktuell);
         if (f.energy)
             value.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -116,15 +93,13 @@ void DeliveryForm::LoadDeliveryForm()
     }
     m.Memo_Gasversorgung_Bemerkungen->setText(t.GetFValue(RemarkFNumber, ColAktuell));
     for (const Field &f : Fields)
-        CheckDeliveryAgainstPreviousYear(m.findChild<LabeledEdit *>(QString::fromLatin1(f.name)));
+        CheckDeliveryAgainstPreviousYear(m.*f.edit);
 }
 
 void DeliveryForm::SetDeliveryPreviousYearHints()
 {
     for (const Field &f : Fields) {
-        auto *e = m.findChild<LabeledEdit *>(QString::fromLatin1(f.name));
-        if (!e)
-            continue;
+        LabeledEdit *e = m.*f.edit;
         const QString previous = m.tables().GetFValue(QString::fromLatin1(f.fnumber), ColVorjahr);
         if (previous.isEmpty())
             e->setToolTip(ForDisplay(m.T(2046)));
@@ -150,31 +125,25 @@ void DeliveryForm::CheckDeliveryAgainstPreviousYear(LabeledEdit *edit)
 
 void DeliveryForm::LabeledEdit_Gasversorgung_EnergieabgabeChange()
 {
-    if (!m.FormsLoading)
-        m.navigation().MarkFormChanged(3);
+    FormSupport::MarkChanged(m, 3);
 }
 
 bool DeliveryForm::ReviewConsistency()
 {
-    auto text = [&](const QString &name) {
-        auto *e = m.findChild<LabeledEdit *>(name);
-        return e ? e->text() : QString();
-    };
     DeliveryValues v;
-    v.total = ParseDecimal(text(Total), 0);
-    v.ownUse = ParseDecimal(text(OwnUse), 0);
-    v.largeEnergy = ParseDecimal(text(LargeEnergy), 0);
-    v.largeCount = ParseInteger(text(LargeCount), 0);
-    v.endUsers = ParseInteger(text(EndUsers), 0);
-    v.otherEnergy = ParseDecimal(text(OtherEnergy), 0);
-    v.otherCount = ParseInteger(text(OtherCount), 0);
-    v.stationEnergy = ParseDecimal(text(StationEnergy), 0);
+    v.total = ParseDecimal(m.LabeledEdit_Gasversorgung_Energieabgabe->text(), 0);
+    v.ownUse = ParseDecimal(m.LabeledEdit_Gasversorgung_Eigenverbrauch->text(), 0);
+    v.largeEnergy = ParseDecimal(m.LabeledEdit_Gasversorgung_EnergieabgabeGrossbezueger->text(), 0);
+    v.largeCount = ParseInteger(m.LabeledEdit_Gasversorgung_AnzahlGrossbezueger->text(), 0);
+    v.endUsers = ParseInteger(m.LabeledEdit_Gasversorgung_AnzahlEndverbraucher->text(), 0);
+    v.otherEnergy = ParseDecimal(m.LabeledEdit_Gasversorgung_EnergieabgabeFremdbelieferte->text(), 0);
+    v.otherCount = ParseInteger(m.LabeledEdit_Gasversorgung_AnzahlFremdbelieferte->text(), 0);
+    v.stationEnergy = ParseDecimal(m.LabeledEdit_Gasversorgung_EnergieabgabeTankstellen->text(), 0);
     const DeliveryRuleResult r = CheckDeliveryRules(v);
     if (r.messageId == 0)
         return true;
     for (const QString &name : r.fields)
-        if (auto *e = m.findChild<LabeledEdit *>(name))
-            e->setColor(ErrorColor);
+        editNamed(m, name)->setColor(ErrorColor);
     m.platform().showMessage(&m, m.T(r.messageId));
     m.CheckBox_Formular3->setChecked(false);
     return false;
@@ -216,8 +185,8 @@ void DeliveryForm::BitBtn_SpeichernFormular3Click()
     for (const Field &f : Fields) {
         const QString fnumber = QString::fromLatin1(f.fnumber);
         t.SetFValue(fnumber, QString(), ColAktuell);
-        auto *e = m.findChild<LabeledEdit *>(QString::fromLatin1(f.name));
-        if (!e || e->text().isEmpty())
+        const LabeledEdit *e = m.*f.edit;
+        if (e->text().isEmpty())
             continue;
         const QString value = f.energy ? FormatFixed(std::fabs(ParseDecimal(e->text(), 0)), 2)
                                        : QString::number(std::abs(qint64(ParseInteger(e->text(), 0))));
@@ -226,10 +195,9 @@ void DeliveryForm::BitBtn_SpeichernFormular3Click()
     const QString remark = ReplaceLineBreaks(m.Memo_Gasversorgung_Bemerkungen->text(), QStringLiteral(" "));
     t.SetFValue(RemarkFNumber, remark.trimmed(), ColAktuell);
     FormSupport::MarkSurveyInProgress(m, FormSupport::SubmittedStatus::KeptInAdminMode);
-    t.SetFValue(QStringLiteral("F99010103"), m.CheckBox_Formular3->isChecked() ? QStringLiteral("2") : QStringLiteral("1"),
-                ColAktuell);
-    const bool ok = FormSupport::UploadAnswersChain(
-        m, {QStringLiteral("F0102"), RemarkFNumber, QStringLiteral("F99010302"), QStringLiteral("F99010103"),
-            QStringLiteral("F99010199")});
+    FormSupport::StoreCompletion(m, 3);
+    const bool ok = UploadChain::OfPrefixes({QStringLiteral("F0102"), RemarkFNumber, QStringLiteral("F99010302"),
+                                             QStringLiteral("F99010103"), QStringLiteral("F99010199")})
+                        .runAll(m.server());
     FormSupport::FinishSave(m, 3, ok, [this] { LoadDeliveryForm(); });
 }

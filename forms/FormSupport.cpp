@@ -3,7 +3,6 @@
 #include "app/Navigation.h"
 #include "app/TForm_Main.h"
 #include "platform/Platform.h"
-#include "server/ServerSession.h"
 #include "tables/NumberRules.h"
 #include "windows/widgets/LabeledEdit.h"
 #include "windows/widgets/Panel.h"
@@ -44,6 +43,13 @@ LabeledEdit *FirstEmptyRequiredEdit(QWidget *root, const QString &namePart, bool
     return nullptr;
 }
 
+void MarkChanged(TForm_Main &m, int form, WhileLoading rule)
+{
+    if (m.FormsLoading && rule == WhileLoading::Skip)
+        return;
+    m.navigation().MarkFormChanged(form);
+}
+
 void MarkSurveyInProgress(TForm_Main &m, SubmittedStatus rule)
 {
     const QString status = m.tables().GetFValue(QStringLiteral("F99010199"), ColAktuell);
@@ -53,35 +59,29 @@ void MarkSurveyInProgress(TForm_Main &m, SubmittedStatus rule)
         m.tables().SetFValue(QStringLiteral("F99010199"), QStringLiteral("1"), ColAktuell);
 }
 
-bool UploadAnswersChain(TForm_Main &m, const QStringList &prefixes)
+void StoreCompletion(TForm_Main &m, int form)
 {
-    for (const QString &prefix : prefixes)
-        if (!m.server().UploadAnswers(prefix))
-            return false;
-    return true;
+    auto *box = RequireChild<QCheckBox>(&m, QStringLiteral("CheckBox_Formular%1").arg(form));
+    m.tables().SetFValue(QStringLiteral("F9901010%1").arg(form),
+                         box->isChecked() ? QStringLiteral("2") : QStringLiteral("1"), ColAktuell);
 }
 
-void FinishSave(TForm_Main &m, int form, bool uploadsAccepted, const std::function<void()> &refill,
-                const std::function<void()> &beforeRefill)
+void FinishSave(TForm_Main &m, int form, bool uploadsAccepted, const std::function<void()> &refill)
 {
-    auto *mark = m.findChild<Panel *>(QStringLiteral("Panel_Abgeschlossen%1").arg(form));
     if (!uploadsAccepted) {
         m.platform().showMessage(&m, m.T(2001));
         return;
     }
-    auto *box = m.findChild<QCheckBox *>(QStringLiteral("CheckBox_Formular%1").arg(form));
-    if (box && box->isChecked() && mark)
+    auto *mark = RequireChild<Panel>(&m, QStringLiteral("Panel_Abgeschlossen%1").arg(form));
+    auto *box = RequireChild<QCheckBox>(&m, QStringLiteral("CheckBox_Formular%1").arg(form));
+    if (box->isChecked())
         mark->show();
-    if (beforeRefill)
-        beforeRefill();
-    const bool wasLoading = m.FormsLoading;
-    m.FormsLoading = true;
-    if (refill)
+    if (refill) {
+        const auto loading = m.FormsLoading.raise();
         refill();
-    m.FormsLoading = wasLoading;
+    }
     m.platform().showMessage(&m, m.T(2000));
-    if (mark)
-        setTag(mark, 0);
+    setTag(mark, 0);
 }
 
 bool TickedOnOwnPage(TForm_Main &m, int page, bool checked)

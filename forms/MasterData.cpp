@@ -1,10 +1,9 @@
 #include "forms/MasterData.h"
 
-#include "app/Navigation.h"
 #include "app/TForm_Main.h"
 #include "forms/FormSupport.h"
 #include "platform/Platform.h"
-#include "server/ServerSession.h"
+#include "server/UploadChain.h"
 #include "tables/NumberRules.h"
 #include "windows/widgets/LabeledEdit.h"
 #include "windows/widgets/Memo.h"
@@ -105,15 +104,14 @@ void MasterDataForm::LoadMasterDataForm()
 
 void MasterDataForm::LabeledEdit_Stammdaten_NameGasversorgungChange()
 {
-    if (!m.FormsLoading)
-        m.navigation().MarkFormChanged(1);
+    FormSupport::MarkChanged(m, 1);
 }
 
 void MasterDataForm::ComboBox_Stammdaten_KantonChange()
 {
     if (m.FormsLoading)
         return;
-    m.navigation().MarkFormChanged(1);
+    FormSupport::MarkChanged(m, 1);
     if (m.ComboBox_Stammdaten_Kanton->currentIndex() >= 1)
         showLand(QStringLiteral("Schweiz"), false);
     else
@@ -122,14 +120,12 @@ void MasterDataForm::ComboBox_Stammdaten_KantonChange()
 
 void MasterDataForm::ComboBox_Stammdaten_SpracheChange()
 {
-    if (!m.FormsLoading)
-        m.navigation().MarkFormChanged(1);
+    FormSupport::MarkChanged(m, 1);
 }
 
 void MasterDataForm::ComboBox_Stammdaten_PeriodeChange()
 {
-    if (!m.FormsLoading)
-        m.navigation().MarkFormChanged(1);
+    FormSupport::MarkChanged(m, 1);
 }
 
 void MasterDataForm::CheckBox_Formular1Change(bool checked)
@@ -154,15 +150,16 @@ void MasterDataForm::BitBtn_SpeichernFormular1Click()
     t.SetUValue(U("U01250000"), QString::number(m.ComboBox_Stammdaten_Sprache->currentIndex() + 1));
     t.SetUValue(U("U01280000"), QString::number(m.ComboBox_Stammdaten_Periode->currentIndex() + 1));
     // 2. Show the values as stored.
-    m.FormsLoading = true;
-    LoadMasterDataForm();
-    m.FormsLoading = false;
+    {
+        const auto loading = m.FormsLoading.raise();
+        LoadMasterDataForm();
+    }
     // 3.-4. Survey status and completion of form 1.
     FormSupport::MarkSurveyInProgress(m, FormSupport::SubmittedStatus::KeptForEveryone);
-    t.SetFValue(QStringLiteral("F99010101"), m.CheckBox_Formular1->isChecked() ? QStringLiteral("2") : QStringLiteral("1"),
-                ColAktuell);
+    FormSupport::StoreCompletion(m, 1);
     // 5.-7. Upload and report.
-    const bool ok = m.server().UploadMasterData()
-                    && FormSupport::UploadAnswersChain(m, {QStringLiteral("F99010101"), QStringLiteral("F99010199")});
+    const bool ok = UploadChain{UploadStep::MasterData(), UploadStep::Answers(QStringLiteral("F99010101")),
+                                UploadStep::Answers(QStringLiteral("F99010199"))}
+                        .runAll(m.server());
     FormSupport::FinishSave(m, 1, ok, [this] { LoadMasterDataForm(); });
 }

@@ -1,52 +1,13 @@
-#include "server/DataLoading.h"
-
-#include "app/Navigation.h"
 #include "app/TForm_Main.h"
-#include "forms/SurveyForms.h"
 #include "localisation/Localisation.h"
 #include "platform/Platform.h"
-#include "server/Login.h"
 #include "server/ServerSession.h"
+#include "server/rules/LoginAnswers.h"
+#include "server/rules/SurveyDataAnswers.h"
 #include "tables/Delimited.h"
 #include "tables/NumberRules.h"
 
 #include <QPushButton>
-
-QString ReplaceUrlPlaceholder(const QString &value, const QString &placeholder, const QString &replacement)
-{
-    QString v = value;
-    v.replace(placeholder, replacement, Qt::CaseSensitive);
-    return v;
-}
-
-QString PreviousYearText(const QString &year)
-{
-    return QString::number(qint64(ParseInteger(year, 0)) - 1);
-}
-
-QVector<QPair<QString, QString>> AnswerValues(const QString &answer)
-{
-    QVector<QPair<QString, QString>> values;
-    for (const QString &line : SplitLines(answer)) {
-        const QStringList fields = SplitDelimited(line, QLatin1Char(';'));
-        if (fields.size() < 4 || fields.at(3).isEmpty())
-            continue;
-        values.append({fields.at(2), fields.at(3)});
-    }
-    return values;
-}
-
-int ChooseLanguage(const QString &correspondenceLanguage, bool frenchAvailable, bool italianAvailable)
-{
-    int language = ParseInteger(correspondenceLanguage, 1);
-    if (language < 1 || language > 3)
-        language = 1;
-    if (language == 3 && !italianAvailable)
-        language = 2;
-    if (language == 2 && !frenchAvailable)
-        language = 1;
-    return language;
-}
 
 namespace {
 
@@ -178,10 +139,8 @@ void ServerSession::PrepareTables()
 
 void ServerSession::FillForms()
 {
-    m.FormsLoading = true;
-    m.forms().FillAll();
-    m.navigation().UpdateCompletionState();
-    m.FormsLoading = false;
+    if (onFillForms)
+        onFillForms();
 }
 
 void ServerSession::SwitchToPages()

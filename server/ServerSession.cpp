@@ -2,7 +2,7 @@
 
 #include "app/TForm_Main.h"
 #include "platform/Platform.h"
-#include "server/ProxyList.h"
+#include "server/rules/ProxyList.h"
 
 #include <QRadioButton>
 

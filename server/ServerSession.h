@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class TForm_Main;
@@ -44,6 +45,11 @@ public:
 
     // The address of the configuration endpoint without scheme.
     QString ConfigUrl() const;
+
+    // Fills every page from the tables and shows the completion marks; the
+    // main window wires it (the forms and the navigation live above this
+    // layer).
+    std::function<void()> onFillForms;
 
     // True while every step of the current login has succeeded.
     bool LoginStepOk = false;

@@ -2,7 +2,7 @@
 // import of texts from the controls.
 #include "app/TForm_Main.h"
 #include "support/FakePlatform.h"
-#include "tables/DebugTools.h"
+#include "tables/tools/DebugTools.h"
 
 #include <QDir>
 #include <QFile>

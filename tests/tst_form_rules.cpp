@@ -1,7 +1,7 @@
 // The shared previous-year rule with the edge variants of the forms, and the
 // consistency rules of the gas delivery page.
-#include "forms/Delivery.h"
-#include "forms/PreviousYearRule.h"
+#include "forms/rules/DeliveryRules.h"
+#include "forms/rules/PreviousYearRule.h"
 
 #include <QTest>
 

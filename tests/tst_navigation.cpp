@@ -118,9 +118,10 @@ void NavigationTest::leavingAChangedPageAsks()
     QCOMPARE(p.platform.boxes.size(), 2);
     // Nothing is asked while the program fills the pages.
     p.click(3);
-    p.m.FormsLoading = true;
-    p.click(1);
-    p.m.FormsLoading = false;
+    {
+        const auto loading = p.m.FormsLoading.raise();
+        p.click(1);
+    }
     QCOMPARE(p.platform.boxes.size(), 2);
 }
 

@@ -3,7 +3,7 @@
 // lock, version and access checks, historical years, and what the server
 // stores after the uploads.
 #include "server/HttpSession.h"
-#include "server/Login.h"
+#include "server/rules/LoginAnswers.h"
 #include "server/ServerSession.h"
 #include "support/LoginPanelDriver.h"
 #include "support/StatServerProcess.h"

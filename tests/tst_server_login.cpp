@@ -2,7 +2,7 @@
 // whole login with what it stores, and faults at every step ending in the
 // right message with the panel usable again.
 #include "server/HttpSession.h"
-#include "server/Login.h"
+#include "server/rules/LoginAnswers.h"
 #include "server/ServerSession.h"
 #include "support/LoginPanelDriver.h"
 #include "support/ScriptedHttpServer.h"
@@ -192,7 +192,7 @@ void TestServerLogin::loginStoresSurvey()
     QCOMPARE(t.GetFValue(QStringLiteral("F83011304"), ColVorjahr), QStringLiteral("77"));
     QCOMPARE(t.GetFValue(QStringLiteral("F83011309"), ColVorjahr), QStringLiteral("88"));
     QCOMPARE(t.GetFValue(QStringLiteral("F83011305"), ColVorjahr), QStringLiteral("5"));
-    QVERIFY(!m.FormsLoading);
+    QVERIFY(!m.FormsLoading.isRaised());
 }
 
 void TestServerLogin::submittedSurveyMessageAfterPages()
@@ -320,7 +320,7 @@ void TestServerLogin::faults()
     QVERIFY(m.Memo_Status->isHidden());
     QCOMPARE(m.Memo_Status->toPlainText(), QString());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QVERIFY(!m.FormsLoading);
+    QVERIFY(!m.FormsLoading.isRaised());
 
     // The server mended, the next click gets through.
     server.clearOnce();

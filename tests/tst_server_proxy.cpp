@@ -1,6 +1,6 @@
 // The login through a real forward proxy with basic proxy authentication.
 #include "server/HttpSession.h"
-#include "server/Login.h"
+#include "server/rules/LoginAnswers.h"
 #include "support/LoginPanelDriver.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StatServerProcess.h"

@@ -1,11 +1,11 @@
 // Pure rules of the server communication: URL encoding, the system proxy
 // list, the upload bodies, the reading of the login answers and the
 // historical addresses.
-#include "server/DataLoading.h"
-#include "server/Login.h"
-#include "server/ProxyList.h"
-#include "server/Uploads.h"
-#include "server/UrlEncode.h"
+#include "server/rules/SurveyDataAnswers.h"
+#include "server/rules/LoginAnswers.h"
+#include "server/rules/ProxyList.h"
+#include "server/rules/UploadBodies.h"
+#include "server/rules/UrlEncode.h"
 #include "tables/SurveyTables.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 // panel and the addresses in historical-values mode.
 #include "server/HttpSession.h"
 #include "server/ServerSession.h"
-#include "server/Uploads.h"
+#include "server/rules/UploadBodies.h"
 #include "support/LoginPanelDriver.h"
 #include "support/ScriptedHttpServer.h"
 

@@ -85,8 +85,8 @@ void StringGridTest::rowCountEventsAndDeleteRow()
     Fixture f;
     StringGrid &g = *f.grid;
     QList<QPair<QString, QPair<int, int>>> events;
-    g.onRowsInserted = [&](int a, int b) { events.append({"ins", {a, b}}); };
-    g.onRowsDeleted = [&](int a, int b) { events.append({"del", {a, b}}); };
+    g.onRowsInserted.attach([&](int a, int b) { events.append({"ins", {a, b}}); });
+    g.onRowsDeleted.attach([&](int a, int b) { events.append({"del", {a, b}}); });
     for (int r = 1; r <= 3; ++r)
         g.setCell(0, r, QString("row%1").arg(r));
     g.setRowCount(6);
@@ -110,13 +110,13 @@ void StringGridTest::prepareCanvas()
     Fixture f;
     StringGrid &g = *f.grid;
     int calls = 0;
-    g.onPrepareCanvas = [&](int col, int row, CellStyle &s) {
+    g.onPrepareCanvas.attach([&](int col, int row, CellStyle &s) {
         ++calls;
         if (col == 1 && row == 2)
             s.background = DeviationColor;
         if (row == 0 && col == 1)
             s.background = MatchColor;
-    };
+    });
     QCOMPARE(g.cellStyle(1, 2).background, DeviationColor);
     QCOMPARE(g.cellStyle(1, 1).background, InputColor); // the column colour
     QCOMPARE(g.cellStyle(3, 1).fontColor, QColor(Qt::white));
@@ -134,10 +134,10 @@ void StringGridTest::cellHint()
     Fixture f;
     StringGrid &g = *f.grid;
     QList<QPoint> asked;
-    g.onGetCellHint = [&](int col, int row) {
+    g.onGetCellHint.attach([&](int col, int row, QString &hint) {
         asked.append({col, row});
-        return QString("Vorjahr %1/%2").arg(col).arg(row);
-    };
+        hint = QString("Vorjahr %1/%2").arg(col).arg(row);
+    });
     const QPoint pos = f.cellCenter(1, 2);
     QHelpEvent event(QEvent::ToolTip, pos, g.viewport()->mapToGlobal(pos));
     QApplication::sendEvent(g.viewport(), &event);
@@ -154,12 +154,12 @@ void StringGridTest::titleClickSorts()
     for (int r = 1; r <= 3; ++r)
         g.setCell(0, r, names[r - 1]);
     int compares = 0;
-    g.onCompareCells = [&](int ac, int ar, int bc, int br) {
+    g.onCompareCells.attach([&](int ac, int ar, int bc, int br, int &result) {
         ++compares;
         const int c = QString::compare(g.cell(ac, ar), g.cell(bc, br));
         const int s = c < 0 ? -1 : (c > 0 ? 1 : 0);
-        return g.sortOrder() == Qt::DescendingOrder ? -s : s;
-    };
+        result = g.sortOrder() == Qt::DescendingOrder ? -s : s;
+    });
     auto column = [&] { return QStringList{g.cell(0, 1), g.cell(0, 2), g.cell(0, 3)}; };
     QHeaderView *h = g.horizontalHeader();
     const QPoint title(h->sectionViewportPosition(0) + 5, h->height() / 2);
@@ -174,7 +174,8 @@ void StringGridTest::titleClickSorts()
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, other);
     QCOMPARE(g.sortOrder(), Qt::AscendingOrder);
     // An inconsistent compare event cannot break the sort.
-    g.onCompareCells = [](int, int ar, int, int br) { return (ar + br) % 2 ? 1 : -1; };
+    g.onCompareCells.clear();
+    g.onCompareCells.attach([](int, int ar, int, int br, int &result) { result = (ar + br) % 2 ? 1 : -1; });
     g.sortByColumn(0);
     QStringList after = column();
     after.sort();
@@ -187,8 +188,8 @@ void StringGridTest::selectCellCanRefuse()
     StringGrid &g = *f.grid;
     g.setCurrentCell(0, 1);
     QList<QPoint> selections;
-    g.onSelectCell = [](int col, int, bool &canSelect) { canSelect = col != 1; };
-    g.onSelection = [&](int col, int row) { selections.append({col, row}); };
+    g.onSelectCell.attach([](int col, int, bool &canSelect) { canSelect = col != 1; });
+    g.onSelection.attach([&](int col, int row) { selections.append({col, row}); });
     g.setCurrentCell(1, 2);
     QCOMPARE(g.col(), 0);
     QCOMPARE(g.row(), 1);
@@ -204,15 +205,15 @@ void StringGridTest::editorFiltersKeysAndSetsText()
     g.setEditing(true);
     QStringList setTexts;
     int keyPresses = 0;
-    g.onKeyPress = [&](QChar &c) {
+    g.onKeyPress.attach([&](QChar &c) {
         ++keyPresses;
         DecimalKeyFilter(c);
-    };
-    g.onSetEditText = [&](int col, int row, const QString &text) {
+    });
+    g.onSetEditText.attach([&](int col, int row, const QString &text) {
         setTexts.append(QString("%1,%2:%3").arg(col).arg(row).arg(text));
-    };
+    });
     int done = 0;
-    g.onEditingDone = [&] { ++done; };
+    g.onEditingDone.attach([&] { ++done; });
     g.setFocus();
     g.setCurrentCell(1, 1);
     // The first key opens the editor and is filtered once, like the others.
@@ -256,10 +257,10 @@ void StringGridTest::keyDownCanSwallow()
 {
     Fixture f;
     StringGrid &g = *f.grid;
-    g.onKeyDown = [&](int &key, Qt::KeyboardModifiers) {
+    g.onKeyDown.attach([&](int &key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Right && g.col() >= 1)
             key = 0;
-    };
+    });
     g.setFocus();
     g.setCurrentCell(0, 1);
     QTest::keyClick(&g, Qt::Key_Right);
@@ -274,10 +275,10 @@ void StringGridTest::topLeftSnapsBack()
     StringGrid &g = *f.grid;
     g.setGeometry(0, 0, 120, 120); // narrower than its columns
     int changes = 0;
-    g.onTopLeftChanged = [&] {
+    g.onTopLeftChanged.attach([&] {
         ++changes;
         g.setLeftCol(0);
-    };
+    });
     g.setFocus();
     g.setCurrentCell(3, 1);
     g.scrollTo(g.model()->index(0, 3));

@@ -32,9 +32,7 @@ struct Program : PagesProgram
     LabeledEdit *edit(const char *name) { return m.findChild<LabeledEdit *>(name); }
     void load()
     {
-        m.FormsLoading = true;
-        m.forms().FillAll();
-        m.FormsLoading = false;
+        m.FillAllForms();
     }
 };
 

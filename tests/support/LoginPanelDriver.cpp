@@ -1,6 +1,6 @@
 #include "support/LoginPanelDriver.h"
 
-#include "server/Login.h"
+#include "server/rules/LoginAnswers.h"
 
 #include <QComboBox>
 #include <QPushButton>

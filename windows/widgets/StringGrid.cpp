@@ -256,18 +256,23 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new String
     setGridStyle(Qt::SolidLine);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &StringGrid::onTitleClicked);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (onTopLeftChanged)
-            onTopLeftChanged();
+        onTopLeftChanged();
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (onTopLeftChanged)
-            onTopLeftChanged();
+        onTopLeftChanged();
     });
     m_cells.append(QStringList());
     updateHeaderVisibility();
 }
 
 StringGrid::~StringGrid() = default;
+
+KeyPressFilter StringGrid::keyPressFilter() const
+{
+    if (!onKeyPress)
+        return {};
+    return [this](QChar &key) { onKeyPress(key); };
+}
 
 void StringGrid::setColCount(int count)
 {
@@ -340,16 +345,14 @@ void StringGrid::setRowCount(int count)
         while (m_cells.size() < count)
             m_cells.append(empty);
         m_model->endInsert();
-        if (onRowsInserted)
-            onRowsInserted(old, count - 1);
+        onRowsInserted(old, count - 1);
     } else {
         if (m_editor)
             closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
         m_model->beginRemove(count - m_fixedRows, old - m_fixedRows - 1);
         m_cells.resize(count);
         m_model->endRemove();
-        if (onRowsDeleted)
-            onRowsDeleted(count, old - 1);
+        onRowsDeleted(count, old - 1);
     }
 }
 
@@ -524,8 +527,11 @@ void StringGrid::sortByColumn(int col)
     for (int i = 0; i < n; ++i)
         order.append(first + i);
     auto compare = [&](int a, int b) {
-        if (onCompareCells)
-            return onCompareCells(col, a, col, b);
+        if (onCompareCells) {
+            int result = 0;
+            onCompareCells(col, a, col, b, result);
+            return result;
+        }
         const int r = QString::compare(cell(col, a), cell(col, b));
         const int s = r < 0 ? -1 : (r > 0 ? 1 : 0);
         return m_sortOrder == Qt::DescendingOrder ? -s : s;
@@ -633,8 +639,7 @@ CellStyle StringGrid::cellStyle(int col, int row, bool selected) const
             s.fontColor = Qt::white;
         }
     }
-    if (onPrepareCanvas)
-        onPrepareCanvas(col, row, s);
+    onPrepareCanvas(col, row, s);
     return s;
 }
 
@@ -667,8 +672,7 @@ void StringGrid::editorCreated(QLineEdit *editor, int col, int row)
             return;
         const int c = m_editCol, r = m_editRow;
         setCell(c, r, text);
-        if (onSetEditText)
-            onSetEditText(c, r, text);
+        onSetEditText(c, r, text);
     });
 }
 
@@ -680,8 +684,7 @@ void StringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint
     if (!wasOurs)
         return;
     m_editor = nullptr;
-    if (onEditingDone)
-        onEditingDone();
+    onEditingDone();
     Q_UNUSED(row);
 }
 
@@ -706,7 +709,7 @@ bool StringGrid::eventFilter(QObject *watched, QEvent *event)
             if (handleKeyDown(ke))
                 return true;
             std::unique_ptr<QKeyEvent> replacement;
-            QKeyEvent *e = FilterKeyEvent(onKeyPress, ke, replacement);
+            QKeyEvent *e = FilterKeyEvent(keyPressFilter(), ke, replacement);
             if (!e)
                 return true;
             if (e != ke) {
@@ -738,7 +741,7 @@ void StringGrid::keyPressEvent(QKeyEvent *event)
         // A character typed on the grid itself: the key-press event sees it
         // before it may open the in-place editor.
         std::unique_ptr<QKeyEvent> replacement;
-        QKeyEvent *e = FilterKeyEvent(onKeyPress, event, replacement);
+        QKeyEvent *e = FilterKeyEvent(keyPressFilter(), event, replacement);
         if (!e) {
             event->accept();
             return;
@@ -769,14 +772,14 @@ void StringGrid::mouseReleaseEvent(QMouseEvent *event)
     QTableView::mouseReleaseEvent(event);
     const bool pressed = m_pressedInViewport;
     m_pressedInViewport = false;
-    if (pressed && event->button() == Qt::LeftButton && onClick)
+    if (pressed && event->button() == Qt::LeftButton)
         onClick();
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTableView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && onDblClick)
+    if (event->button() == Qt::LeftButton)
         onDblClick();
 }
 
@@ -785,7 +788,7 @@ void StringGrid::focusOutEvent(QFocusEvent *event)
     QTableView::focusOutEvent(event);
     QWidget *next = QApplication::focusWidget();
     const bool intoEditor = next && (next == m_editor || isAncestorOf(next));
-    if (!intoEditor && onExit)
+    if (!intoEditor)
         onExit();
     viewport()->update();
 }
@@ -806,11 +809,10 @@ bool StringGrid::viewportEvent(QEvent *event)
 void StringGrid::showCellHint(const QPoint &globalPos, int col, int row)
 {
     QString hint = toolTip();
-    if (onGetCellHint) {
-        const QString h = onGetCellHint(col, row);
-        if (!h.isNull())
-            hint = h;
-    }
+    QString h;
+    onGetCellHint(col, row, h);
+    if (!h.isNull())
+        hint = h;
     hint.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (hint.isEmpty())
         QToolTip::hideText();
@@ -830,6 +832,6 @@ void StringGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
         }
     }
     QTableView::currentChanged(current, previous);
-    if (current.isValid() && onSelection)
+    if (current.isValid())
         onSelection(current.column(), current.row() + m_fixedRows);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "windows/widgets/GridEvent.h"
 #include "windows/widgets/KeyFilter.h"
 
 #include <QColor>
@@ -9,7 +10,6 @@
 #include <QTableView>
 #include <QVector>
 
-#include <functional>
 
 class StringGridModel;
 
@@ -148,22 +148,30 @@ public:
     void invalidate();
 
     // --- events ------------------------------------------------------------
-    std::function<void(int col, int row, CellStyle &style)> onPrepareCanvas;
-    std::function<QString(int col, int row)> onGetCellHint;
-    std::function<int(int acol, int arow, int bcol, int brow)> onCompareCells;
-    std::function<void(int fromRow, int toRow)> onRowsDeleted;
-    std::function<void(int fromRow, int toRow)> onRowsInserted;
-    std::function<void(int col, int row, bool &canSelect)> onSelectCell;
-    std::function<void(int col, int row, const QString &text)> onSetEditText;
-    KeyPressFilter onKeyPress;
+    // Every event takes several handlers (see GridEvent); they run in the
+    // order they were attached.
+    GridEvent<int, int, CellStyle &> onPrepareCanvas; // col, row, style to change
+    // col, row, hint: a handler that sets `hint` (also to the empty text)
+    // replaces the grid's own hint; a null text keeps it.
+    GridEvent<int, int, QString &> onGetCellHint;
+    // acol, arow, bcol, brow, result: negative, 0 or positive. Without a
+    // handler the texts are compared as they are.
+    GridEvent<int, int, int, int, int &> onCompareCells;
+    GridEvent<int, int> onRowsDeleted;  // fromRow, toRow (rows as they were)
+    GridEvent<int, int> onRowsInserted; // fromRow, toRow
+    GridEvent<int, int, bool &> onSelectCell; // col, row, canSelect
+    GridEvent<int, int, const QString &> onSetEditText;
+    // The typed character; a handler may change it or set it to QChar(0),
+    // which drops the key.
+    GridEvent<QChar &> onKeyPress;
     // Key down: set `key` to 0 to swallow the key.
-    std::function<void(int &key, Qt::KeyboardModifiers modifiers)> onKeyDown;
-    std::function<void()> onClick;
-    std::function<void()> onDblClick;
-    std::function<void()> onEditingDone;
-    std::function<void()> onExit;
-    std::function<void(int col, int row)> onSelection;
-    std::function<void()> onTopLeftChanged;
+    GridEvent<int &, Qt::KeyboardModifiers> onKeyDown;
+    GridEvent<> onClick;
+    GridEvent<> onDblClick;
+    GridEvent<> onEditingDone;
+    GridEvent<> onExit;
+    GridEvent<int, int> onSelection;
+    GridEvent<> onTopLeftChanged;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -189,6 +197,7 @@ private:
     bool cellEditable(int col, int row) const;
     void editorCreated(QLineEdit *editor, int col, int row);
     bool handleKeyDown(QKeyEvent *event);
+    KeyPressFilter keyPressFilter() const;
     void showCellHint(const QPoint &globalPos, int col, int row);
 
     int m_tag = 0;

@@ -1,4 +1,4 @@
-#include "server/ProxyList.h"
+#include "server/rules/ProxyList.h"
 
 #include <QStringList>
 

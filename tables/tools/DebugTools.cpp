@@ -1,4 +1,4 @@
-#include "tables/DebugTools.h"
+#include "tables/tools/DebugTools.h"
 
 #include "app/TForm_Main.h"
 #include "localisation/Localisation.h"

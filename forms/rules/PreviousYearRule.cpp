@@ -1,4 +1,4 @@
-#include "forms/PreviousYearRule.h"
+#include "forms/rules/PreviousYearRule.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "server/UrlEncode.h"
+#include "server/rules/UrlEncode.h"
 
 QString UrlEncode(const QString &text)
 {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+// One event of a string grid with any number of handlers. Handlers run in
+// the order they were attached: a shared list-grid handler attached first
+// and a form's own handler attached after it both see every event. Results
+// travel through reference parameters (a style to change, a key to drop, a
+// comparison result), so each handler sees what the ones before it decided.
+template <typename... Args>
+class GridEvent
+{
+public:
+    using Handler = std::function<void(Args...)>;
+
+    void attach(Handler handler)
+    {
+        if (handler)
+            m_handlers.push_back(std::move(handler));
+    }
+    void clear() { m_handlers.clear(); }
+    bool attached() const { return !m_handlers.empty(); }
+    explicit operator bool() const { return attached(); }
+
+    // Runs every handler. A handler may attach another one while it runs;
+    // the new one sees the next event, not this one.
+    void operator()(Args... args) const
+    {
+        const std::vector<Handler> handlers = m_handlers;
+        for (const Handler &h : handlers)
+            h(args...);
+    }
+
+private:
+    std::vector<Handler> m_handlers;
+};
