@@ -244,9 +244,18 @@ async function settledScreen(page) {
     });
 }
 
-// Text typed on the US keys that both layouts share.
+// Text typed on the keys that the US and Swiss layouts share, capitals with
+// Shift held as a person types them.
 async function typePlain(page, text) {
-    await page.keyboard.type(text, { delay: 15 });
+    for (const ch of text) {
+        if (/[A-Z]/.test(ch)) {
+            await page.keyboard.down('Shift');
+            await page.keyboard.press(`Key${ch}`);
+            await page.keyboard.up('Shift');
+        } else {
+            await page.keyboard.press(ch);
+        }
+    }
 }
 
 // One key of a Swiss German keyboard, as the browser reports it.
@@ -413,6 +422,11 @@ test('a second session at the same time: Swiss keyboard, own data, copy to the b
     await page.keyboard.press('Enter');
     await until('the Swiss-keyboard login on the stand-in server', () => loginArrived(SWISS));
     await until('the second utility in its title', async () => (await page.title()).includes(SWISS.utility));
+    if (shotsDir) {
+        await page.mouse.move(SCREEN.width / 2, SCREEN.height - 10);
+        await settledScreen(page);
+        await shot(page, '6-second-session-french.png');
+    }
     // Each page shows its own program.
     assert.ok((await seetal.page.title()).includes(SEETAL.utility));
     assert.ok(!(await seetal.page.title()).includes(SWISS.utility));
