@@ -65,6 +65,7 @@ class SurveyFormsTest : public QObject
     Q_OBJECT
 private slots:
     void masterDataCantonOrCountry();
+    void longValuesShowTheirStart();
     void masterDataLanguageAndPeriod_data();
     void masterDataLanguageAndPeriod();
     void masterDataChangesAndCompleteness();
@@ -102,6 +103,24 @@ void SurveyFormsTest::masterDataCantonOrCountry()
     p.m.ComboBox_Stammdaten_Kanton->setCurrentIndex(0);
     QCOMPARE(p.m.LabeledEdit_Stammdaten_Land->text(), QString());
     QVERIFY(!p.m.LabeledEdit_Stammdaten_Land->isReadOnly());
+}
+
+void SurveyFormsTest::longValuesShowTheirStart()
+{
+    // A value longer than its field opens at its first letter, not scrolled
+    // to its end; typing is not moved.
+    Program p;
+    p.m.tables().SetUValue("U01130000", "kontakt.person.mit.langem.namen@gasversorgung-beispiel.example");
+    p.load();
+    p.m.PageControl1->setActivePageIndex(1);
+    LabeledEdit *mail = p.m.LabeledEdit_Stammdaten_Kontakt1_Mail;
+    QVERIFY(mail->fontMetrics().horizontalAdvance(mail->text()) > mail->width());
+    QCOMPARE(mail->cursorPosition(), 0);
+    mail->setFocus();
+    mail->end(false);
+    QTest::keyClicks(mail, "ch");
+    QVERIFY(mail->text().endsWith(".examplech"));
+    QCOMPARE(mail->cursorPosition(), mail->text().size());
 }
 
 void SurveyFormsTest::masterDataLanguageAndPeriod_data()

@@ -44,9 +44,19 @@ QPair<QString, QString> tlsReason(TlsOutcome why)
 
 QString UnencryptedConnection(TlsOutcome why)
 {
-    const auto [de, fr] = tlsReason(why);
-    return QStringLiteral("Achtung: unverschlüsselte Verbindung (http). ") + de
-           + QStringLiteral("||Attention : connexion non chiffrée (http). ") + fr;
+    // Short: one line each in the status memo.
+    switch (why) {
+    case TlsOutcome::Untrusted:
+        return QStringLiteral("Achtung, unverschlüsselt (http): Zertifikat des Servers nicht vertrauenswürdig."
+                              "||Attention, non chiffré (http) : certificat du serveur non reconnu.");
+    case TlsOutcome::NoTlsAnswer:
+        return QStringLiteral("Achtung, unverschlüsselt (http): Der Server antwortet nicht über https."
+                              "||Attention, non chiffré (http) : le serveur ne répond pas en https.");
+    case TlsOutcome::Unavailable:
+        break;
+    }
+    return QStringLiteral("Achtung, unverschlüsselt (http): Kein TLS auf diesem Computer verfügbar."
+                          "||Attention, non chiffré (http) : TLS indisponible sur cet ordinateur.");
 }
 
 QString EncryptedConnectionFailed(TlsOutcome why)
