@@ -47,6 +47,17 @@ CantonsForm::CantonsForm(TForm_Main &main) : QObject(&main), m(main)
         [this](int col, int row, CellStyle &s) { StringGrid_Kantone_SummenPrepareCanvas(col, row, s); });
     sums->onTopLeftChanged.attach([this] { StringGrid_Kantone_SummenTopLeftChanged(); });
 
+    // The lock of the current cell follows a change of its row (a row
+    // removed above it, a reload), not only a move to another cell.
+    QAbstractItemModel *rows = g->model();
+    auto relock = [this, g] {
+        if (g->dataRowCount() > 0)
+            StringGrid_KantoneSelectCell(g->col(), g->row());
+    };
+    connect(rows, &QAbstractItemModel::dataChanged, this, relock);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, relock);
+    connect(rows, &QAbstractItemModel::modelReset, this, relock);
+
     // The differences follow every change of the canton rows and of the
     // pipeline grid, whichever page is shown.
     for (StringGrid *source : {g, m.StringGrid_Netz}) {

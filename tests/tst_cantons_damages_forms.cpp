@@ -454,6 +454,21 @@ void CantonsDamagesFormsTest::cantonTypingFiltersAndLocks()
     GridDriver::clickCell(g, CantonList::Operating15, 1);
     QTest::keyClick(g, Qt::Key_Right);
     QCOMPARE(g->col(), int(CantonList::Operating15));
+
+    // The lock follows the row under the current cell: LU's cell is open,
+    // then sorting brings AG's locked cell under it.
+    p.setLastYear("F83011201", "1");
+    p.m.FillAllForms();
+    QCOMPARE(column(g, CantonList::Abbreviation), (QStringList{"AG", "LU"}));
+    p.typeInto(g, CantonList::Building01, 2, "5");
+    QCOMPARE(g->cell(CantonList::Building01, 2), QString("5"));
+    GridDriver::clickTitle(g, CantonList::Abbreviation);
+    GridDriver::clickTitle(g, CantonList::Abbreviation); // descending: LU, AG
+    QCOMPARE(column(g, CantonList::Abbreviation), (QStringList{"LU", "AG"}));
+    QCOMPARE(g->row(), 2);
+    QTest::keyClicks(g, "7");
+    QVERIFY(!g->inplaceEditor());
+    QCOMPARE(g->cell(CantonList::Building01, 2), p.text(2053));
 }
 
 void CantonsDamagesFormsTest::cantonColoursAndHints()
