@@ -2,6 +2,7 @@
 // their real widgets: loading, the dialogs with their key filters and
 // checks, the buttons and keys of the grids, sorting, saving into the
 // answer table, and the behaviour of the grids edited in place.
+#include "forms/FormSupport.h"
 #include "forms/ListGrid.h"
 #include "localisation/Localisation.h"
 #include "support/GridDriver.h"
@@ -14,6 +15,7 @@
 #include "windows/widgets/StringGrid.h"
 #include "windows/widgets/Tag.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
@@ -96,6 +98,7 @@ private slots:
     void languageSwitchRewritesTypeTexts();
     void gridsEditedInPlace();
     void handlersOfOneEventAllRun();
+    void missingControlFailsLoudly();
 };
 
 void ListFormsTest::networksStartFromLastYearUntilSaved()
@@ -467,6 +470,19 @@ void ListFormsTest::handlersOfOneEventAllRun()
     DeleteGridRow(g, 1);
     QCOMPARE(order, (QStringList{"form sees black", "form deleted"}));
     QVERIFY(p.unsaved(4)); // the shared row-deleted handler ran too
+}
+
+void ListFormsTest::missingControlFailsLoudly()
+{
+    // Controls found by composed names: a name the window does not hold is a
+    // fault of the window definition and stops at once.
+    Program p;
+    for (int n = 1; n <= 7; ++n) {
+        QVERIFY(FormSupport::RequireChild<Panel>(&p.m, QString("Panel_Abgeschlossen%1").arg(n)));
+        QVERIFY(FormSupport::RequireChild<QCheckBox>(&p.m, QString("CheckBox_Formular%1").arg(n)));
+    }
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, FormSupport::RequireChild<Panel>(&p.m, "Panel_Abgeschlossen8"));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, FormSupport::RequireChild<QCheckBox>(&p.m, "Panel_Abgeschlossen1"));
 }
 
 QTEST_MAIN(ListFormsTest)
