@@ -54,6 +54,11 @@ struct Program : PagesProgram
     void clearUnsaved(int form) { setTag(m.findChild<Panel *>(QString("Panel_Abgeschlossen%1").arg(form)), 0); }
     void setNow(const QString &key, const QString &value) { m.tables().SetFValue(key, value, ColAktuell); }
     void setLastYear(const QString &key, const QString &value) { m.tables().SetFValue(key, value, ColVorjahr); }
+    void setLastYears(std::initializer_list<std::pair<const char *, const char *>> answers)
+    {
+        for (const auto &[key, value] : answers)
+            setLastYear(key, value);
+    }
     QString now(const QString &key) { return m.tables().GetFValue(key, ColAktuell); }
     // Types `text` into a cell the way a user does: select it, type, Enter.
     void typeInto(StringGrid *grid, int col, int row, const QString &text)
@@ -370,11 +375,8 @@ void CantonsDamagesFormsTest::cantonsFirstYearAndSavedList()
 {
     Program p;
     // Last year AG and ZH; ZH has general building and operating permits.
-    p.setLastYear("F83010101", "1");
-    p.setLastYear("F83010102", "120.00");
-    p.setLastYear("F83012601", "1");
-    p.setLastYear("F83012604", "1");
-    p.setLastYear("F83012609", "1");
+    p.setLastYears({{"F83010101", "1"}, {"F83010102", "120.00"}, {"F83012601", "1"}, {"F83012604", "1"},
+                     {"F83012609", "1"}});
     p.setNow("F83010102", "130.00"); // not shown until the form was saved
     p.m.FillAllForms();
     StringGrid *g = p.m.StringGrid_Kantone;
@@ -430,8 +432,7 @@ void CantonsDamagesFormsTest::cantonDialogAddsAndRefusesDuplicates()
 void CantonsDamagesFormsTest::cantonTypingFiltersAndLocks()
 {
     Program p;
-    p.setLastYear("F83010101", "1");
-    p.setLastYear("F83010104", "1");
+    p.setLastYears({{"F83010101", "1"}, {"F83010104", "1"}});
     p.m.FillAllForms();
     p.openPage(6);
     StringGrid *g = p.m.StringGrid_Kantone;
@@ -474,11 +475,8 @@ void CantonsDamagesFormsTest::cantonTypingFiltersAndLocks()
 void CantonsDamagesFormsTest::cantonColoursAndHints()
 {
     Program p;
-    p.setLastYear("F83010101", "1");
-    p.setLastYear("F83010102", "0");
-    p.setLastYear("F83010103", "50.00");
-    p.setLastYear("F83010106", "4");
-    p.setLastYear("F83011201", "1");
+    p.setLastYears({{"F83010101", "1"}, {"F83010102", "0"}, {"F83010103", "50.00"}, {"F83010106", "4"},
+                     {"F83011201", "1"}});
     p.m.FillAllForms();
     p.openPage(6);
     StringGrid *g = p.m.StringGrid_Kantone;
@@ -543,8 +541,7 @@ void CantonsDamagesFormsTest::cantonToolButtons()
 void CantonsDamagesFormsTest::cantonCompletenessChecks()
 {
     Program p;
-    p.setLastYear("F83010101", "1");
-    p.setLastYear("F83010104", "1");
+    p.setLastYears({{"F83010101", "1"}, {"F83010104", "1"}});
     p.m.FillAllForms();
     p.openPage(6);
     StringGrid *g = p.m.StringGrid_Kantone;
@@ -569,11 +566,8 @@ void CantonsDamagesFormsTest::cantonCompletenessChecks()
 void CantonsDamagesFormsTest::cantonSaveWritesTheTable()
 {
     Program p;
-    p.setLastYear("F83010101", "1");
-    p.setLastYear("F83010102", "100");
-    p.setLastYear("F83011201", "1");
-    p.setLastYear("F83011202", "10");
-    p.setLastYear("F83011204", "1");
+    p.setLastYears({{"F83010101", "1"}, {"F83010102", "100"}, {"F83011201", "1"}, {"F83011202", "10"},
+                     {"F83011204", "1"}});
     p.m.FillAllForms();
     p.openPage(6);
     StringGrid *g = p.m.StringGrid_Kantone;
@@ -608,8 +602,7 @@ void CantonsDamagesFormsTest::cantonSaveWritesTheTable()
 void CantonsDamagesFormsTest::cantonTextsFollowTheLanguage()
 {
     Program p;
-    p.setLastYear("F83012604", "1");
-    p.setLastYear("F83012601", "1");
+    p.setLastYears({{"F83012604", "1"}, {"F83012601", "1"}});
     p.m.FillAllForms();
     StringGrid *g = p.m.StringGrid_Kantone;
     const QString german = g->cell(CantonList::Building01, 1);
