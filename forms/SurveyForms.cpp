@@ -4,13 +4,16 @@
 #include "forms/Cantons.h"
 #include "forms/Damages.h"
 #include "forms/Delivery.h"
+#include "forms/FileDialogs.h"
 #include "forms/MasterData.h"
 #include "forms/Networks.h"
+#include "forms/Pipeline.h"
 #include "forms/Storage.h"
 
 SurveyForms::SurveyForms(TForm_Main &main)
     : m(main), m_masterData(std::make_unique<MasterDataForm>(main)), m_networks(std::make_unique<NetworksForm>(main)),
       m_delivery(std::make_unique<DeliveryForm>(main)), m_storage(std::make_unique<StorageForm>(main)),
+      m_fileDialogs(std::make_unique<FileDialogs>(main.platform())), m_pipeline(std::make_unique<PipelineForm>(main)),
       m_cantons(std::make_unique<CantonsForm>(main)), m_damages(std::make_unique<DamagesForm>(main))
 {
 }
@@ -26,6 +29,7 @@ void SurveyForms::FillAll()
     SetDeliveryPreviousYearHints();
     m_storage->LoadStorageForm();
     RefreshStorageTypeTexts();
+    m_pipeline->LoadPipelineGrid();
     m_cantons->LoadCantonsGrid();
     SetCantonsRowTexts();
     m_damages->LoadDamagesGrid();

@@ -7,6 +7,8 @@ class MasterDataForm;
 class NetworksForm;
 class DeliveryForm;
 class StorageForm;
+class PipelineForm;
+class FileDialogs;
 class CantonsForm;
 class DamagesForm;
 
@@ -31,6 +33,8 @@ public:
     NetworksForm &networks() { return *m_networks; }
     DeliveryForm &delivery() { return *m_delivery; }
     StorageForm &storage() { return *m_storage; }
+    PipelineForm &pipeline() { return *m_pipeline; }
+    FileDialogs &fileDialogs() { return *m_fileDialogs; }
     CantonsForm &cantons() { return *m_cantons; }
     DamagesForm &damages() { return *m_damages; }
 
@@ -40,6 +44,8 @@ private:
     std::unique_ptr<NetworksForm> m_networks;
     std::unique_ptr<DeliveryForm> m_delivery;
     std::unique_ptr<StorageForm> m_storage;
+    std::unique_ptr<FileDialogs> m_fileDialogs;
+    std::unique_ptr<PipelineForm> m_pipeline;
     std::unique_ptr<CantonsForm> m_cantons;
     std::unique_ptr<DamagesForm> m_damages;
 };
