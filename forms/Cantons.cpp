@@ -3,6 +3,7 @@
 #include "app/TForm_Main.h"
 #include "forms/FormSupport.h"
 #include "forms/ListGrid.h"
+#include "forms/Pipeline.h"
 #include "forms/rules/CantonList.h"
 #include "localisation/Localisation.h"
 #include "platform/Platform.h"
@@ -21,6 +22,8 @@ using namespace CantonList;
 namespace {
 
 constexpr int Form = 6;
+// The row of the pipeline sums that holds the totals of all lines.
+constexpr int TotalRow = 3;
 
 } // namespace
 
@@ -30,7 +33,7 @@ bool CantonsForm::Differences::anyDeviation() const
            || from1To5.verdict == CantonDifference::Verdict::Deviation;
 }
 
-CantonsForm::CantonsForm(TForm_Main &main) : QObject(&main), m(main)
+CantonsForm::CantonsForm(TForm_Main &main, const PipelineForm &pipeline) : QObject(&main), m(main), m_pipeline(pipeline)
 {
     StringGrid *g = m.StringGrid_Kantone;
     m_grid = std::make_unique<ListGrid>(m, g, ListGrid::Options{Form, ListGrid::Kind::InPlace, 2033, Delete,
@@ -59,14 +62,12 @@ CantonsForm::CantonsForm(TForm_Main &main) : QObject(&main), m(main)
     connect(rows, &QAbstractItemModel::modelReset, this, relock);
 
     // The differences follow every change of the canton rows and of the
-    // pipeline grid, whichever page is shown.
-    for (StringGrid *source : {g, m.StringGrid_Netz}) {
-        QAbstractItemModel *model = source->model();
-        connect(model, &QAbstractItemModel::dataChanged, this, &CantonsForm::RefreshDifferences);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &CantonsForm::RefreshDifferences);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &CantonsForm::RefreshDifferences);
-        connect(model, &QAbstractItemModel::modelReset, this, &CantonsForm::RefreshDifferences);
-    }
+    // pipeline sums, whichever page is shown.
+    connect(rows, &QAbstractItemModel::dataChanged, this, &CantonsForm::RefreshDifferences);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &CantonsForm::RefreshDifferences);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &CantonsForm::RefreshDifferences);
+    connect(rows, &QAbstractItemModel::modelReset, this, &CantonsForm::RefreshDifferences);
+    connect(&pipeline, &PipelineForm::sumsChanged, this, &CantonsForm::RefreshDifferences);
 
     connect(m.SpeedButton_Kanton1, &SpeedButton::clicked, this, &CantonsForm::SpeedButton_Kanton1Click);
     connect(m.SpeedButton_Kanton2, &SpeedButton::clicked, this, &CantonsForm::SpeedButton_Kanton2Click);
@@ -114,10 +115,6 @@ void CantonsForm::SetCantonsRowTexts()
 
 // --- differences to form 5 ----------------------------------------------------
 
-QString CantonsForm::PipelineTotalText(int sumsColumn) const
-{
-    return m.StringGrid_Netz_Summen->cell(sumsColumn, 3);
-}
 
 CantonsForm::Differences CantonsForm::CurrentDifferences() const
 {
@@ -125,7 +122,7 @@ CantonsForm::Differences CantonsForm::CurrentDifferences() const
     const int tolerance = CantonDifference::Tolerance(m.tables().GetConfigValue(QStringLiteral("Toleranz_t10")));
     auto compare = [&](int column, int sumsColumn) {
         return CantonDifference::Compare(CantonDifference::CantonSum(rows, column),
-                                         ParseDecimal(PipelineTotalText(sumsColumn), 0), tolerance);
+                                         m_pipeline.sums().shown(sumsColumn, TotalRow), tolerance);
     };
     return {compare(Length01, 1), compare(Length15, 2)};
 }
@@ -240,9 +237,24 @@ void CantonsForm::SpeedButton_Kanton2Click()
         m.platform().showMessage(&m, m.T(2006));
         return;
     }
-    g->setCell(Length01, 1, PipelineTotalText(1));
-    g->setCell(Length15, 1, PipelineTotalText(2));
+    TakePipelineTotals();
+}
+
+void CantonsForm::TakePipelineTotals()
+{
+    StringGrid *g = m.StringGrid_Kantone;
+    const PipelineSums &sums = m_pipeline.sums();
+    g->setCell(Length01, 1, sums.text(1, TotalRow));
+    g->setCell(Length15, 1, sums.text(2, TotalRow));
     FormSupport::MarkChanged(m, Form);
+}
+
+void CantonsForm::PipelineSaved()
+{
+    StringGrid *g = m.StringGrid_Kantone;
+    if (g->dataRowCount() == 1 && g->cell(Length01, 1).isEmpty() && g->cell(Length15, 1).isEmpty()
+        && m.CheckBox_Formular5->isChecked())
+        TakePipelineTotals();
 }
 
 void CantonsForm::SpeedButton_Kanton3Click()
@@ -275,6 +287,13 @@ void CantonsForm::CheckBox_Formular6Change(bool checked)
         box->setChecked(false);
 }
 
+UploadChain CantonsForm::SaveChain()
+{
+    return UploadChain::OfPrefixes({Prefix, QStringLiteral("F99010304"), QStringLiteral("F99010305"),
+                                    QStringLiteral("F99010310"), QStringLiteral("F99010106"),
+                                    QStringLiteral("F99010199")});
+}
+
 void CantonsForm::BitBtn_SpeichernFormular6Click()
 {
     SurveyTables &t = m.tables();
@@ -289,10 +308,7 @@ void CantonsForm::BitBtn_SpeichernFormular6Click()
     t.SetFValue(QStringLiteral("F99010305"), againstPipeline, ColAktuell);
     t.SetFValue(QStringLiteral("F99010310"), ListUnchangedResult(t.fnummern()), ColAktuell);
 
-    const bool ok = UploadChain::OfPrefixes({Prefix, QStringLiteral("F99010304"), QStringLiteral("F99010305"),
-                                             QStringLiteral("F99010310"), QStringLiteral("F99010106"),
-                                             QStringLiteral("F99010199")})
-                        .runAll(m.server());
+    const bool ok = SaveChain().runAll(m.server());
     FormSupport::FinishSave(m, Form, ok, [this] {
         EmptyGrid(m.StringGrid_Kantone);
         LoadCantonsGrid();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/rules/CantonDifference.h"
+#include "server/UploadChain.h"
 
 #include <QChar>
 #include <QObject>
@@ -10,6 +11,7 @@
 
 struct CellStyle;
 class ListGrid;
+class PipelineForm;
 class TForm_Main;
 
 // Form 6, the cantons: the line lengths and permits per canton in the
@@ -21,7 +23,8 @@ class CantonsForm : public QObject
 {
     Q_OBJECT
 public:
-    explicit CantonsForm(TForm_Main &main);
+    // The differences under the grid compare with the sums of `pipeline`.
+    CantonsForm(TForm_Main &main, const PipelineForm &pipeline);
     ~CantonsForm() override;
 
     // Fills the grid from the answer table (this year's answers once the
@@ -54,18 +57,26 @@ public:
     void SpeedButton_Kanton2Click();
     void SpeedButton_Kanton3Click();
     void CheckBox_Formular6Change(bool checked);
+    // After a successful save of form 5: the only canton of the list, with
+    // both lengths empty, takes the pipeline totals when form 5 is marked
+    // complete. The cantons form is then changed and not saved.
+    void PipelineSaved();
     void BitBtn_SpeichernFormular6Click();
     void BitBtn_OK4Click();
     void DialogKantoneClose();
 
+    // The uploads of the save, in order.
+    static UploadChain SaveChain();
+
 private:
-    // The pipeline total of form 5 for 0-1 bar (sums column 1) or >1-5 bar
-    // (column 2), as the sums grid shows it.
-    QString PipelineTotalText(int sumsColumn) const;
+    // The pipeline totals of 0-1 bar and >1-5 bar, as the sums grid of form 5
+    // shows them, into the lengths of the first canton; marks the form changed.
+    void TakePipelineTotals();
     QStringList RowCells(int row) const;
     QStringList Abbreviations() const;
 
     TForm_Main &m;
+    const PipelineForm &m_pipeline;
     std::unique_ptr<ListGrid> m_grid;
     Differences m_shown;
 };

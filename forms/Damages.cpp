@@ -1,8 +1,10 @@
 #include "forms/Damages.h"
 
 #include "app/TForm_Main.h"
+#include "forms/CsvExchange.h"
 #include "forms/FormSupport.h"
 #include "forms/ListGrid.h"
+#include "forms/rules/DamageExchange.h"
 #include "localisation/Localisation.h"
 #include "platform/Platform.h"
 #include "server/UploadChain.h"
@@ -189,6 +191,15 @@ void DamagesForm::CheckBox_Formular7Change(bool checked)
         m.CheckBox_Formular7->setChecked(false);
 }
 
+UploadChain DamagesForm::SaveChain()
+{
+    QVector<UploadStep> steps;
+    for (const QString &prefix : GroupPrefixes())
+        steps.append(UploadStep::Answers(prefix));
+    steps.append(UploadStep::Answers(QStringList{CompletionFNumber, QStringLiteral("F99010199")}));
+    return UploadChain(std::move(steps));
+}
+
 void DamagesForm::BitBtn_SpeichernFormular7Click()
 {
     SurveyTables &t = m.tables();
@@ -198,14 +209,9 @@ void DamagesForm::BitBtn_SpeichernFormular7Click()
                 CompletionValue(m.CheckBox_Formular7->isChecked(), m.CheckBox_Schaden_optout->isChecked()),
                 ColAktuell);
 
-    // Twelve groups, then the completion and the survey status; the bar on
-    // the sending panel follows the steps.
-    QVector<UploadStep> steps;
-    for (const QString &prefix : GroupPrefixes())
-        steps.append(UploadStep::Answers(prefix));
-    steps.append(UploadStep::Answers(QStringList{CompletionFNumber, QStringLiteral("F99010199")}));
+    // The bar on the sending panel follows the steps.
     QProgressBar *bar = m.ProgressBar_Speichern;
-    UploadChain chain(std::move(steps));
+    UploadChain chain = SaveChain();
     chain.afterStep([this, bar](int done, int count) {
         bar->setValue(qRound(double(bar->maximum()) * done / count));
         m.ProcessPendingEvents();
@@ -219,10 +225,30 @@ void DamagesForm::BitBtn_SpeichernFormular7Click()
     bar->setValue(10);
 }
 
+// The file is read and taken apart before the list changes: a file that
+// cannot be read, or that holds no damage row at all, leaves the list as it
+// was; otherwise the list becomes what the file gives.
 void DamagesForm::SpeedButton_Schaden2Click()
 {
+    const std::optional<QString> text = CsvExchange::ReadChosenFile(m);
+    if (!text)
+        return;
+    const DamageImport import = ParseDamageCsv(*text);
+    if (import.report.taken > 0) {
+        SetGridRows(m.StringGrid_Schaden, import.rows);
+        FillDamageCategoryNames();
+        FormSupport::MarkChanged(m, Form, FormSupport::WhileLoading::Mark);
+    }
+    CsvExchange::ShowImportReport(m, import.report);
 }
 
+// The titles and cells of columns 0 to 12 as they stand (the code columns'
+// titles "Index " + name, in the current language).
 void DamagesForm::SpeedButton_Schaden3Click()
 {
+    const StringGrid *g = m.StringGrid_Schaden;
+    QStringList titles;
+    for (int c = 0; c <= Count; ++c)
+        titles.append(g->columnTitle(c));
+    CsvExchange::WriteChosenFile(m, WriteDamageCsv(titles, GridRows(g)));
 }

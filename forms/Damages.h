@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/rules/DamageList.h"
+#include "server/UploadChain.h"
 
 #include <QChar>
 #include <QObject>
@@ -42,6 +43,10 @@ public:
     void BitBtn_SpeichernFormular7Click();
     void BitBtn_OK1Click();
     void ComboBox_Ursache1Change(int index);
+
+    // The uploads of the save: the twelve damage groups F6101 … F7203, then
+    // the completion F99010107 together with the survey status F99010199.
+    static UploadChain SaveChain();
 
     // The names of the category parts as the dialog shows them.
     DamageList::NameLists NameLists() const;

@@ -14,7 +14,7 @@ SurveyForms::SurveyForms(TForm_Main &main)
     : m(main), m_masterData(std::make_unique<MasterDataForm>(main)), m_networks(std::make_unique<NetworksForm>(main)),
       m_delivery(std::make_unique<DeliveryForm>(main)), m_storage(std::make_unique<StorageForm>(main)),
       m_fileDialogs(std::make_unique<FileDialogs>(main.platform())), m_pipeline(std::make_unique<PipelineForm>(main)),
-      m_cantons(std::make_unique<CantonsForm>(main)), m_damages(std::make_unique<DamagesForm>(main))
+      m_cantons(std::make_unique<CantonsForm>(main, *m_pipeline)), m_damages(std::make_unique<DamagesForm>(main))
 {
 }
 

@@ -3,6 +3,7 @@
 // colour rules and the difference to the pipeline totals.
 #include "forms/rules/CantonDifference.h"
 #include "forms/rules/CantonList.h"
+#include "forms/rules/DamageExchange.h"
 #include "forms/rules/DamageList.h"
 #include "tables/NumberRules.h"
 #include "tables/SurveyTables.h"
@@ -59,6 +60,9 @@ private slots:
     void damageSaveAddsUpAndRereadMerges();
     void damageNamesAndCodes();
     void damageCompletion();
+    void damageCsvImport_data();
+    void damageCsvImport();
+    void damageCsvExportImportsBack();
 
     void cantonsFirstYearStartFromLastYearsList();
     void cantonsSavedThisYear();
@@ -216,6 +220,94 @@ void CantonDamageRulesTest::damageCompletion()
     QCOMPARE(DamageList::CompletionValue(false, true), QString("1"));
     QCOMPARE(DamageList::CompletionValue(true, false), QString("2"));
     QCOMPARE(DamageList::CompletionValue(true, true), QString("3"));
+}
+
+// What an import takes from a file: the codes and count of each row (the
+// names come later from the current language), and the notes of the lines
+// it leaves out ("text id: arguments").
+void CantonDamageRulesTest::damageCsvImport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("rows"); // six codes + ":" + count
+    QTest::addColumn<QStringList>("notes");
+    const QString title = "\"Index Leitungstyp\";Leitungstyp;\"Index Druck\";Druck;x;x;x;x;x;x;x;x;Anzahl\r\n";
+    QTest::newRow("exported rows, names ignored")
+        << title + "1;Verteilleitung;1;\"  0-1 bar\";1;\"DN <80\";1;\"Stahl normal\";1;Ja;3;Korrosion;2\r\n"
+                   "2;;2;;3;;9;;3;;6;;12\r\n"
+        << QStringList{"111113:2", "223936:12"} << QStringList{};
+    QTest::newRow("empty count becomes 1, LF and no title")
+        << "1;a;2;b;3;c;4;d;2;e;5;f;\n2;a;1;b;1;c;1;d;1;e;1;f\n" << QStringList{"123425:1", "211111:1"}
+        << QStringList{};
+    QTest::newRow("lines not starting with a line type")
+        << title + "\"1\";a;1;b;1;c;1;d;1;e;1;f;1\r\n3;a;1;b;1;c;1;d;1;e;1;f;1\r\n\r\n   \r\n"
+                   "1;a;1;b;1;c;1;d;1;e;1;f;4\r\n"
+        << QStringList{"111111:4"} << QStringList{"2108: 2", "2108: 3"};
+    QTest::newRow("codes outside the lists")
+        << "12;a;1;b;1;c;1;d;1;e;1;f;1\r\n1;a;3;b;1;c;1;d;1;e;1;f;1\r\n1;a;1;b;1;c;10;d;1;e;1;f;1\r\n"
+           "1;a;1;b;1;c;1;d;1;e;7;f;1\r\n1;a;1;b;1;c;1;d;1\r\n"
+        << QStringList{} << QStringList{"2109: 1 1 12", "2109: 2 3 3", "2109: 3 7 10", "2109: 4 11 7", "2109: 5 11 "};
+    QTest::newRow("counts that are no whole number of 0 or more")
+        << "1;a;1;b;1;c;1;d;1;e;1;f;2.5\r\n1;a;1;b;1;c;1;d;1;e;1;f;-3\r\n1;a;1;b;1;c;1;d;1;e;1;f;zwei\r\n"
+           "1;a;1;b;1;c;1;d;1;e;1;f;007\r\n1;a;1;b;1;c;1;d;1;e;1;f;0\r\n"
+        << QStringList{"111111:007", "111111:0"}
+        << QStringList{"2105: 1 13 2.5", "2105: 2 13 -3", "2105: 3 13 zwei"};
+    QTest::newRow("fields after the count")
+        << "1;a;1;b;1;c;1;d;1;e;1;f;5;x;;y\r\n" << QStringList{"111111:5"} << QStringList{"2104: 1 2 13"};
+    QTest::newRow("nothing usable") << "Leitungstyp;Druck\r\n" << QStringList{} << QStringList{};
+}
+
+void CantonDamageRulesTest::damageCsvImport()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, notes);
+    const DamageImport import = ParseDamageCsv(file);
+    QStringList gotRows;
+    for (const QStringList &row : import.rows) {
+        QCOMPARE(row.size(), DamageList::Columns);
+        QString codes;
+        for (int part = 0; part < 6; ++part)
+            codes += row.at(DamageList::CodeColumns[part]);
+        gotRows.append(codes + ":" + row.at(DamageList::Count));
+    }
+    QCOMPARE(gotRows, rows);
+    QCOMPARE(import.report.taken, rows.size());
+    QStringList gotNotes;
+    for (const ImportNote &n : import.report.notes)
+        gotNotes.append(QString::number(n.textId) + ": " + n.args.join(' '));
+    QCOMPARE(gotNotes, notes);
+}
+
+void CantonDamageRulesTest::damageCsvExportImportsBack()
+{
+    DamageList::NameLists names{{"Verteilleitung", "Anschlussleitung"},
+                                {"  0-1 bar", ">1-5 bar"},
+                                {"DN <80", "DN 80-199", "DN ≥200"},
+                                {"Stahl normal", "b", "c", "d", "e", "f", "g", "h", "nicht \"bekannt\""},
+                                {"Ja", "Nein", "unbekannt"},
+                                {"Mech. Fremdeinwirk.", "b", "Korrosion", "d", "e", "So;nstiges"}};
+    ListRows rows{damageRow("111113", "2"), damageRow("223936", "11"), damageRow("111113", "0")};
+    DamageList::FillNames(rows, names);
+    const QStringList titles{"Index Leitungstyp", "Leitungstyp", "Index Druck", "Druck", "Index Durchmesser",
+                             "Durchmesser", "Index Material", "Material", "Index Gasaustritt", "Gasaustritt",
+                             "Index Ursache", "Ursache", "Anzahl", ""};
+    const QString file = WriteDamageCsv(titles, rows);
+    const QStringList lines = file.split("\r\n");
+    QCOMPARE(lines.size(), 5); // title, three rows, the end of the last line
+    QCOMPARE(lines[0], QString("\"Index Leitungstyp\";Leitungstyp;\"Index Druck\";Druck;\"Index Durchmesser\";"
+                               "Durchmesser;\"Index Material\";Material;\"Index Gasaustritt\";Gasaustritt;"
+                               "\"Index Ursache\";Ursache;Anzahl"));
+    QCOMPARE(lines[1], QString("1;Verteilleitung;1;\"  0-1 bar\";1;\"DN <80\";1;\"Stahl normal\";1;Ja;3;Korrosion;2"));
+    QCOMPARE(lines[2], QString("2;Anschlussleitung;2;\">1-5 bar\";3;\"DN ≥200\";9;\"nicht \"\"bekannt\"\"\";3;unbekannt;6;"
+                               "\"So;nstiges\";11"));
+    QVERIFY(lines[4].isEmpty());
+    // Read back, the names written again: the same list.
+    DamageImport back = ParseDamageCsv(file);
+    QVERIFY(back.report.notes.isEmpty());
+    DamageList::FillNames(back.rows, names);
+    QCOMPARE(back.rows, rows);
+    // An empty list gives the title line alone.
+    QCOMPARE(WriteDamageCsv(titles, {}), lines[0] + "\r\n");
 }
 
 void CantonDamageRulesTest::cantonsFirstYearStartFromLastYearsList()

@@ -5,6 +5,8 @@
 #include "forms/Cantons.h"
 #include "forms/Damages.h"
 #include "forms/rules/CantonList.h"
+#include "forms/rules/DamageList.h"
+#include "forms/rules/ImportReport.h"
 #include "forms/ListGrid.h"
 #include "forms/SurveyForms.h"
 #include "localisation/Localisation.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -103,6 +106,7 @@ private slots:
     void damageCompletenessWithEmptyList();
     void damageSaveWritesMergedCounts();
     void damageNamesFollowTheLanguage();
+    void damageCsvExportAndImport();
 
     // cantons
     void cantonsFirstYearAndSavedList();
@@ -113,9 +117,22 @@ private slots:
     void cantonCompletenessChecks();
     void cantonSaveWritesTheTable();
     void cantonTextsFollowTheLanguage();
+    void cantonDifferenceToThePipeline_data();
+    void cantonDifferenceToThePipeline();
 };
 
 // --- damages -----------------------------------------------------------------
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
 
 void CantonsDamagesFormsTest::damagesListFromTheTable()
 {
@@ -371,6 +388,89 @@ void CantonsDamagesFormsTest::damageNamesFollowTheLanguage()
 
 // --- cantons -------------------------------------------------------------------
 
+void CantonsDamagesFormsTest::damageCsvExportAndImport()
+{
+    Program p;
+    FakePlatform &platform = p.platform;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    p.setNow("F61010113", "2");
+    p.setNow("F72030936", "1");
+    p.m.FillAllForms();
+    p.openPage(7);
+    StringGrid *g = p.m.StringGrid_Schaden;
+    const ListRows before = GridRows(g);
+
+    // Export: the titles in the current language, then the rows; the page
+    // stays as it was.
+    const QString file = dir.filePath("schaeden.csv");
+    platform.saveFileName = file;
+    QTest::mouseClick(p.m.SpeedButton_Schaden3, Qt::LeftButton);
+    QVERIFY(platform.boxes.isEmpty());
+    QVERIFY(!p.unsaved(7));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[0].startsWith("\"Index Leitungstyp\";Leitungstyp;\"Index Druck\";Druck;"));
+    QVERIFY(lines[0].endsWith(";Anzahl"));
+    QCOMPARE(lines[1], QString("1;Verteilleitung;1;\"  0-1 bar\";1;\"DN <80\";1;\"Stahl normal\";1;Ja;3;Korrosion;2"));
+    QVERIFY(lines[3].isEmpty()); // every line ends with CR LF
+
+    // Imported in French: the same list with French names, the report in French.
+    QTest::mouseClick(p.m.SpeedButton_FR, Qt::LeftButton);
+    EmptyGrid(g);
+    p.clearUnsaved(7);
+    platform.openFileName = file;
+    QTest::mouseClick(p.m.SpeedButton_Schaden2, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{FillPlaceholders(p.m.T(2100), {"2"})});
+    QVERIFY(platform.messages().first().contains("valeurs"));
+    QVERIFY(p.unsaved(7));
+    ListRows back = GridRows(g);
+    QCOMPARE(back.size(), before.size());
+    for (int r = 0; r < back.size(); ++r)
+        for (int part = 0; part < 6; ++part) {
+            const int col = DamageList::CodeColumns[part];
+            QCOMPARE(back[r][col], before[r][col]);
+        }
+    QCOMPARE(column(g, DamageList::Count), (QStringList{"2", "1"}));
+    QCOMPARE(g->cell(DamageList::LineTypeName, 1), p.m.DialogSchaden->RadioButton_Versorgungsleitung1->text());
+    QVERIFY(g->cell(DamageList::LineTypeName, 1) != before[0][DamageList::LineTypeName]);
+
+    // Lines left out are named with their number and reason.
+    const QString mixed = dir.filePath("gemischt.csv");
+    writeFile(mixed, "Titel\r\n1;;1;;1;;1;;1;;1;;\r\n3;;1;;1;;1;;1;;1;;1\r\n2;;1;;4;;1;;1;;1;;1\r\n1;;1;;1;;1;;1;;1;;x\r\n");
+    platform.clearBoxes();
+    platform.openFileName = mixed;
+    QTest::mouseClick(p.m.SpeedButton_Schaden2, Qt::LeftButton);
+    const QStringList report{FillPlaceholders(p.m.T(2100), {"1"}), p.m.T(2101), FillPlaceholders(p.m.T(2108), {"3"}),
+                             FillPlaceholders(p.m.T(2109), {"4", "5", "4"}),
+                             FillPlaceholders(p.m.T(2105), {"5", "13", "x"})};
+    QCOMPARE(platform.messages(), QStringList{report.join("\r\n")});
+    QCOMPARE(column(g, DamageList::Count), QStringList{"1"}); // the empty count became 1
+
+    // A file that cannot be read, or holds no damage row, leaves the list as it was.
+    const ListRows kept = GridRows(g);
+    p.clearUnsaved(7);
+    platform.clearBoxes();
+    platform.openFileName = dir.filePath("fehlt.csv");
+    QTest::mouseClick(p.m.SpeedButton_Schaden2, Qt::LeftButton);
+    const QString other = dir.filePath("netz.csv");
+    writeFile(other, "\"1.5\";2;3\r\n");
+    platform.openFileName = other;
+    QTest::mouseClick(p.m.SpeedButton_Schaden2, Qt::LeftButton);
+    QCOMPARE(platform.messages(), (QStringList{p.m.T(2008), FillPlaceholders(p.m.T(2100), {"0"})}));
+    QCOMPARE(GridRows(g), kept);
+    QVERIFY(!p.unsaved(7));
+
+    // An export that cannot be written says why and leaves the old file whole.
+    platform.clearBoxes();
+    platform.saveFileName = dir.filePath("kein/ordner/x.csv");
+    QTest::mouseClick(p.m.SpeedButton_Schaden3, Qt::LeftButton);
+    QCOMPARE(platform.messages().size(), 1);
+    QVERIFY(platform.messages().first().contains("kein/ordner/x.csv"));
+}
+
 void CantonsDamagesFormsTest::cantonsFirstYearAndSavedList()
 {
     Program p;
@@ -612,6 +712,85 @@ void CantonsDamagesFormsTest::cantonTextsFollowTheLanguage()
     QVERIFY(g->cell(CantonList::Building01, 1) != german);
     QCOMPARE(g->cell(CantonList::Abbreviation, 1), QString("ZH"));
     QVERIFY(!p.unsaved(6));
+}
+
+// The canton lengths against the pipeline totals typed into form 5: the
+// title of the difference under each length column, its colour, question
+// 2055 when form 5 is complete, and F99010305 stored by the save.
+void CantonsDamagesFormsTest::cantonDifferenceToThePipeline_data()
+{
+    QTest::addColumn<QString>("tolerance"); // "Toleranz_t10"; null: missing
+    QTest::addColumn<QStringList>("pipeline"); // 0-1 bar lengths of form 5 (connection, distribution)
+    QTest::addColumn<QStringList>("cantons");  // 0-1 bar length of each canton
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("stored"); // F99010305 with form 5 complete
+    QTest::newRow("10 % over at 10") << "10" << QStringList{"40", "60"} << QStringList{"60", "50"} << "10.0"
+                                     << MatchColor << "1";
+    QTest::newRow("11 % over at 10") << "10" << QStringList{"40", "60"} << QStringList{"61", "50"} << "11.0"
+                                     << DeviationColor << "0";
+    QTest::newRow("11 % short, no tolerance set") << QString() << QStringList{"100", ""} << QStringList{"89"}
+                                                  << "-11.0" << DeviationColor << "0";
+    QTest::newRow("10 %, tolerance not a number") << "zehn" << QStringList{"100", ""} << QStringList{"110"}
+                                                  << "10.0" << MatchColor << "1";
+    QTest::newRow("tolerance 0 lets only 0 pass") << "0" << QStringList{"100", ""} << QStringList{"100.1"} << "0.1"
+                                                  << DeviationColor << "0";
+    QTest::newRow("tolerance 0, equal") << "0" << QStringList{"100", ""} << QStringList{"100"} << "0.0"
+                                        << MatchColor << "1";
+    QTest::newRow("no pipeline total") << "10" << QStringList{"", ""} << QStringList{"25"} << "25.0"
+                                       << QColor(0xD3, 0xD3, 0xD3) << "1";
+}
+
+void CantonsDamagesFormsTest::cantonDifferenceToThePipeline()
+{
+    QFETCH(QString, tolerance);
+    QFETCH(QStringList, pipeline);
+    QFETCH(QStringList, cantons);
+    QFETCH(QString, title);
+    QFETCH(QColor, colour);
+    QFETCH(QString, stored);
+    Program p;
+    KeyedTable &k = p.m.tables().konfiguration();
+    k.setCell(1, k.findRow("Toleranz_t10"), tolerance);
+    if (tolerance.isNull())
+        k.setCell(0, k.findRow("Toleranz_t10"), "Toleranz_x");
+    p.setLastYears({{"F83010101", "1"}, {"F83011201", "1"}});
+    p.m.FillAllForms();
+    // Form 5: a connection line and a distribution line of 0-1 bar, DN <80 steel.
+    StringGrid *netz = p.m.StringGrid_Netz;
+    netz->setCell(0, 0, pipeline.value(0));
+    netz->setCell(6, 0, pipeline.value(1));
+    p.m.CheckBox_Formular5->setChecked(true);
+    p.openPage(6);
+    StringGrid *g = p.m.StringGrid_Kantone;
+    StringGrid *sums = p.m.StringGrid_Kantone_Summen;
+    QCOMPARE(g->dataRowCount(), 2);
+    for (int row = 1; row <= 2; ++row)
+        for (int col : {3, 5, 6, 7, 8, 10, 11})
+            g->setCell(col, row, "0");
+    for (int i = 0; i < cantons.size(); ++i)
+        p.typeInto(g, CantonList::Length01, i + 1, cantons[i]);
+    if (cantons.size() < 2)
+        p.typeInto(g, CantonList::Length01, 2, "0");
+    QCOMPARE(sums->columnTitle(1), title);
+    QCOMPARE(sums->cellStyle(1, 0).background, colour);
+    QCOMPARE(sums->columnTitle(2), QString("0.0")); // no >1-5 bar lines on either side
+    QCOMPARE(sums->cellStyle(2, 0).background, QColor(0xD3, 0xD3, 0xD3));
+
+    // Ticking the box asks 2055 before 2017 exactly when the difference deviates.
+    p.platform.clearBoxes();
+    const bool deviates = colour == DeviationColor;
+    p.platform.answers.append(deviates ? QList<bool>{true, true} : QList<bool>{true});
+    QTest::mouseClick(p.m.CheckBox_Formular6, Qt::LeftButton);
+    QVERIFY(p.m.CheckBox_Formular6->isChecked());
+    const QStringList asked = deviates ? QStringList{p.m.T(2055), p.m.T(2017)} : QStringList{p.m.T(2017)};
+    QCOMPARE(p.boxTexts(), asked);
+    QTest::mouseClick(p.m.BitBtn_SpeichernFormular6, Qt::LeftButton);
+    QCOMPARE(p.now("F99010305"), stored);
+    // Without form 5 complete the comparison is not stored.
+    p.m.CheckBox_Formular5->setChecked(false);
+    QTest::mouseClick(p.m.BitBtn_SpeichernFormular6, Qt::LeftButton);
+    QCOMPARE(p.now("F99010305"), QString());
 }
 
 QTEST_MAIN(CantonsDamagesFormsTest)
