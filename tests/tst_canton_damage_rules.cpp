@@ -37,6 +37,17 @@ QStringList damageRow(const QString &codes, const QString &count)
     return row;
 }
 
+// The names of the category parts, German, some of them shortened.
+DamageList::NameLists germanNames()
+{
+    return {{"Verteilleitung", "Anschlussleitung"},
+            {"  0-1 bar", ">1-5 bar"},
+            {"DN <80", "DN 80-199", "DN ≥200"},
+            {"Stahl normal", "b", "c", "d", "e", "f", "g", "h", "nicht bekannt"},
+            {"Ja", "Nein", "unbekannt"},
+            {"Mech. Fremdeinwirk.", "b", "Korrosion", "d", "e", "Sonstiges"}};
+}
+
 QStringList cantonRow(const QString &code, const QStringList &cells)
 {
     QStringList row(CantonList::Columns);
@@ -192,12 +203,7 @@ void CantonDamageRulesTest::damageSaveAddsUpAndRereadMerges()
 
 void CantonDamageRulesTest::damageNamesAndCodes()
 {
-    DamageList::NameLists names{{"Verteilleitung", "Anschlussleitung"},
-                                {"  0-1 bar", ">1-5 bar"},
-                                {"DN <80", "DN 80-199", "DN ≥200"},
-                                {"Stahl normal", "b", "c", "d", "e", "f", "g", "h", "nicht bekannt"},
-                                {"Ja", "Nein", "unbekannt"},
-                                {"Mech. Fremdeinwirk.", "b", "Korrosion", "d", "e", "Sonstiges"}};
+    const DamageList::NameLists names = germanNames();
     ListRows rows{damageRow("113913", "2"), damageRow("241716", "1")};
     rows[0][DamageList::MaterialName] = "stale";
     DamageList::FillNames(rows, names);
@@ -280,12 +286,10 @@ void CantonDamageRulesTest::damageCsvImport()
 
 void CantonDamageRulesTest::damageCsvExportImportsBack()
 {
-    DamageList::NameLists names{{"Verteilleitung", "Anschlussleitung"},
-                                {"  0-1 bar", ">1-5 bar"},
-                                {"DN <80", "DN 80-199", "DN ≥200"},
-                                {"Stahl normal", "b", "c", "d", "e", "f", "g", "h", "nicht \"bekannt\""},
-                                {"Ja", "Nein", "unbekannt"},
-                                {"Mech. Fremdeinwirk.", "b", "Korrosion", "d", "e", "So;nstiges"}};
+    // Names with a quote and a separator in them.
+    DamageList::NameLists names = germanNames();
+    names.materials[8] = "nicht \"bekannt\"";
+    names.causes[5] = "So;nstiges";
     ListRows rows{damageRow("111113", "2"), damageRow("223936", "11"), damageRow("111113", "0")};
     DamageList::FillNames(rows, names);
     const QStringList titles{"Index Leitungstyp", "Leitungstyp", "Index Druck", "Druck", "Index Durchmesser",

@@ -29,15 +29,6 @@ const QString User = QStringLiteral("1000202");
 const QString Password = QStringLiteral("Seetal24");
 constexpr int Year = 2025;
 
-DeploymentSettings settingsFor(const StatServerProcess &server)
-{
-    DeploymentSettings s;
-    s.setConfigHost(server.hostAndPort());
-    s.setAuth(server.authUser(), server.passPhrase());
-    s.setWebAccessHost(QStringLiteral("127.0.0.1/web"));
-    return s;
-}
-
 } // namespace
 
 class CantonsDamagesE2eTest : public QObject
@@ -56,7 +47,7 @@ private:
 
     void login(const QString &user, const QString &password)
     {
-        m_driver = std::make_unique<LoginPanelDriver>(settingsFor(*m_server));
+        m_driver = std::make_unique<LoginPanelDriver>(LoginPanelDriver::SettingsFor(*m_server));
         m = &m_driver->main();
         m_driver->login(user, password);
         QVERIFY2(m_driver->onPages(), qPrintable(m_driver->platform.messages().join("\n")));
