@@ -38,17 +38,17 @@ CantonsForm::CantonsForm(TForm_Main &main, const PipelineForm &pipeline) : QObje
     StringGrid *g = m.StringGrid_Kantone;
     m_grid = std::make_unique<ListGrid>(m, g, ListGrid::Options{Form, ListGrid::Kind::InPlace, 2033, Delete,
                                                                 Operating01});
-    g->onSelectCell.attach([this](int col, int row, bool &) { StringGrid_KantoneSelectCell(col, row); });
-    g->onKeyPress.attach([this](QChar &key) { StringGrid_KantoneKeyPress(key); });
-    g->onSetEditText.attach([this](int, int, const QString &) { StringGrid_KantoneSetEditText(); });
+    g->onSelectCell.attach(this, [this](int col, int row, bool &) { StringGrid_KantoneSelectCell(col, row); });
+    g->onKeyPress.attach(this, [this](QChar &key) { StringGrid_KantoneKeyPress(key); });
+    g->onSetEditText.attach(this, [this](int, int, const QString &) { StringGrid_KantoneSetEditText(); });
     g->onPrepareCanvas.attach(
-        [this](int col, int row, CellStyle &s) { StringGrid_KantonePrepareCanvas(col, row, s); });
-    g->onGetCellHint.attach([this](int col, int row, QString &hint) { StringGrid_KantoneGetCellHint(col, row, hint); });
+        this, [this](int col, int row, CellStyle &s) { StringGrid_KantonePrepareCanvas(col, row, s); });
+    g->onGetCellHint.attach(this, [this](int col, int row, QString &hint) { StringGrid_KantoneGetCellHint(col, row, hint); });
 
     StringGrid *sums = m.StringGrid_Kantone_Summen;
     sums->onPrepareCanvas.attach(
-        [this](int col, int row, CellStyle &s) { StringGrid_Kantone_SummenPrepareCanvas(col, row, s); });
-    sums->onTopLeftChanged.attach([this] { StringGrid_Kantone_SummenTopLeftChanged(); });
+        this, [this](int col, int row, CellStyle &s) { StringGrid_Kantone_SummenPrepareCanvas(col, row, s); });
+    sums->onTopLeftChanged.attach(this, [this] { StringGrid_Kantone_SummenTopLeftChanged(); });
 
     // The lock of the current cell follows a change of its row (a row
     // removed above it, a reload), not only a move to another cell.

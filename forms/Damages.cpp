@@ -54,8 +54,8 @@ DamagesForm::DamagesForm(TForm_Main &main) : QObject(&main), m(main)
 {
     StringGrid *g = m.StringGrid_Schaden;
     m_grid = std::make_unique<ListGrid>(m, g, ListGrid::Options{Form, ListGrid::Kind::InPlace, 2034, Delete, Count - 1});
-    g->onKeyPress.attach([this](QChar &key) { StringGrid_SchadenKeyPress(key); });
-    g->onSetEditText.attach([this](int, int, const QString &) { StringGrid_SchadenSetEditText(); });
+    g->onKeyPress.attach(this, [this](QChar &key) { StringGrid_SchadenKeyPress(key); });
+    g->onSetEditText.attach(this, [this](int, int, const QString &) { StringGrid_SchadenSetEditText(); });
 
     connect(m.SpeedButton_Schaden1, &SpeedButton::clicked, this, &DamagesForm::SpeedButton_Schaden1Click);
     connect(m.SpeedButton_Schaden2, &SpeedButton::clicked, this, &DamagesForm::SpeedButton_Schaden2Click);
