@@ -81,19 +81,33 @@ struct RawReply
     }
 };
 
+// Connects to the server and writes `request`; false when that fails.
+bool SendRaw(QTcpSocket &socket, quint16 port, const QByteArray &request, const QDeadlineTimer &deadline)
+{
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(10000))
+        return false;
+    socket.write(request);
+    while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
+        socket.waitForBytesWritten(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
+    return true;
+}
+
+int StatusOf(const QByteArray &response)
+{
+    const QList<QByteArray> statusLine = response.left(response.indexOf("\r\n")).split(' ');
+    return statusLine.size() >= 2 && statusLine[0].startsWith("HTTP/1.") ? statusLine[1].toInt() : 0;
+}
+
 // One raw HTTP/1.1 exchange on its own connection, read until the server
 // closes it (send "Connection: close").
 RawReply RawExchange(quint16 port, const QByteArray &request)
 {
     RawReply reply;
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!socket.waitForConnected(10000))
-        return reply;
-    socket.write(request);
     const QDeadlineTimer deadline(30000);
-    while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
-        socket.waitForBytesWritten(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
+    if (!SendRaw(socket, port, request, deadline))
+        return reply;
     QByteArray response;
     while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
         socket.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
@@ -103,8 +117,7 @@ RawReply RawExchange(quint16 port, const QByteArray &request)
     const int endOfHead = response.indexOf("\r\n\r\n");
     reply.head = endOfHead < 0 ? response : response.left(endOfHead);
     reply.body = endOfHead < 0 ? QByteArray() : response.mid(endOfHead + 4);
-    const QList<QByteArray> statusLine = response.left(response.indexOf("\r\n")).split(' ');
-    reply.status = statusLine.size() >= 2 && statusLine[0].startsWith("HTTP/1.") ? statusLine[1].toInt() : 0;
+    reply.status = StatusOf(response);
     return reply;
 }
 
@@ -112,13 +125,9 @@ RawReply RawExchange(quint16 port, const QByteArray &request)
 int RawStatus(quint16 port, const QByteArray &request)
 {
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!socket.waitForConnected(10000))
-        return 0;
-    socket.write(request);
     const QDeadlineTimer deadline(30000);
-    while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
-        socket.waitForBytesWritten(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
+    if (!SendRaw(socket, port, request, deadline))
+        return 0;
     QByteArray response;
     while (!response.contains("\r\n") && !deadline.hasExpired()) {
         if (!socket.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))))
@@ -127,8 +136,7 @@ int RawStatus(quint16 port, const QByteArray &request)
         response += socket.readAll();
     }
     response += socket.readAll();
-    const QList<QByteArray> statusLine = response.left(response.indexOf("\r\n")).split(' ');
-    return statusLine.size() >= 2 && statusLine[0].startsWith("HTTP/1.") ? statusLine[1].toInt() : 0;
+    return StatusOf(response);
 }
 
 } // namespace
