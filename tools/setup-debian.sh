@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the stand-in server and the
 # tests need. Safe to run again: it does nothing when everything is there.
+# With the argument "packaging" also the tools that build and check the
+# Debian packages (tools/package.sh, tools/test-packages.sh).
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,9 @@ packages=(
   xvfb xdotool imagemagick poppler-utils
   tinyproxy-bin python3
 )
+if [ "${1:-}" = packaging ]; then
+  packages+=(dpkg-dev file lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
