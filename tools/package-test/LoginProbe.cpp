@@ -3,9 +3,8 @@
 // in once, offscreen, the way a user does: the user ID and password come from
 // the client's command line, the probe clicks Login once the panel is ready
 // and waits for the survey pages. It ends the program with 0 when they show,
-// or with 1 when a message box or dialog appears or time runs out (the
-// specification after the key, e.g. "ovidorloginprobe:60000", is the time in
-// milliseconds). What the login panel's status memo says is printed either way.
+// or with 1 when a message box or dialog appears or time runs out (the number
+// after the key, e.g. "ovidorloginprobe:60000", is the time in milliseconds). What the login panel's status memo says is printed either way.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -101,12 +100,12 @@ class LoginProbePlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "LoginProbe.json")
 
 public:
-    QObject *create(const QString &key, const QString &specification) override
+    QObject *create(const QString &key, const QString &parameter) override
     {
         if (key.compare(QLatin1String("ovidorloginprobe"), Qt::CaseInsensitive) != 0)
             return nullptr;
         bool ok = false;
-        const int timeoutMs = specification.toInt(&ok);
+        const int timeoutMs = parameter.toInt(&ok);
         return new LoginProbe(ok && timeoutMs > 0 ? timeoutMs : 60000);
     }
 };
