@@ -4,7 +4,8 @@
 // the client's command line, the probe clicks Login once the panel is ready
 // and waits for the survey pages. It ends the program with 0 when they show,
 // or with 1 when a message box or dialog appears or time runs out (the number
-// after the key, e.g. "ovidorloginprobe:60000", is the time in milliseconds). What the login panel's status memo says is printed either way.
+// after the key, e.g. "ovidorloginprobe:60000", is the time in milliseconds).
+// What the login panel's status memo said is printed either way.
 
 #include <QAbstractButton>
 #include <QApplication>
