@@ -3,9 +3,12 @@
 #include "app/TForm_Main.h"
 #include "forms/Delivery.h"
 #include "forms/MasterData.h"
+#include "forms/Networks.h"
+#include "forms/Storage.h"
 
 SurveyForms::SurveyForms(TForm_Main &main)
-    : m(main), m_masterData(std::make_unique<MasterDataForm>(main)), m_delivery(std::make_unique<DeliveryForm>(main))
+    : m(main), m_masterData(std::make_unique<MasterDataForm>(main)), m_networks(std::make_unique<NetworksForm>(main)),
+      m_delivery(std::make_unique<DeliveryForm>(main)), m_storage(std::make_unique<StorageForm>(main))
 {
 }
 
@@ -14,9 +17,11 @@ SurveyForms::~SurveyForms() = default;
 void SurveyForms::FillAll()
 {
     m_masterData->LoadMasterDataForm();
+    m_networks->LoadNetworksForm();
     RefreshNetworkTypeTexts();
     m_delivery->LoadDeliveryForm();
     SetDeliveryPreviousYearHints();
+    m_storage->LoadStorageForm();
     RefreshStorageTypeTexts();
     SetCantonsRowTexts();
     FillDamageCategoryNames();
@@ -24,6 +29,7 @@ void SurveyForms::FillAll()
 
 void SurveyForms::RefreshNetworkTypeTexts()
 {
+    m_networks->RefreshNetworkTypeTexts();
 }
 
 void SurveyForms::SetDeliveryPreviousYearHints()
@@ -33,6 +39,7 @@ void SurveyForms::SetDeliveryPreviousYearHints()
 
 void SurveyForms::RefreshStorageTypeTexts()
 {
+    m_storage->RefreshStorageTypeTexts();
 }
 
 void SurveyForms::SetCantonsRowTexts()

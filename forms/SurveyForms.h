@@ -4,7 +4,9 @@
 
 class TForm_Main;
 class MasterDataForm;
+class NetworksForm;
 class DeliveryForm;
+class StorageForm;
 
 // The seven survey forms: their fill routines, the language-dependent
 // refreshes and the handlers of their pages and dialogs.
@@ -24,10 +26,14 @@ public:
     void FillDamageCategoryNames();
 
     MasterDataForm &masterData() { return *m_masterData; }
+    NetworksForm &networks() { return *m_networks; }
     DeliveryForm &delivery() { return *m_delivery; }
+    StorageForm &storage() { return *m_storage; }
 
 private:
     TForm_Main &m;
     std::unique_ptr<MasterDataForm> m_masterData;
+    std::unique_ptr<NetworksForm> m_networks;
     std::unique_ptr<DeliveryForm> m_delivery;
+    std::unique_ptr<StorageForm> m_storage;
 };

@@ -2,12 +2,16 @@
 // stand-in statistics server, fill the pages through their widgets, tick the
 // boxes, answer the questions, save, and check what the server stored.
 #include "app/Navigation.h"
+#include "support/GridDriver.h"
 #include "support/LoginPanelDriver.h"
 #include "support/StatServerProcess.h"
 #include "tables/NumberRules.h"
 #include "windows/widgets/LabeledEdit.h"
 #include "windows/widgets/Memo.h"
+#include "windows/Dialogs.h"
 #include "windows/widgets/Panel.h"
+#include "windows/widgets/SpeedButton.h"
+#include "windows/widgets/StringGrid.h"
 #include "windows/widgets/Tag.h"
 
 #include <QCheckBox>
@@ -70,6 +74,8 @@ private slots:
     void init();
     void masterDataAndDeliveryReachTheServer();
     void refusedUploadKeepsEverythingForTheNextSave();
+    void listFormsReachTheServer();
+    void refusedListSaveKeepsTheRows();
 
 private:
     std::unique_ptr<StatServerProcess> m_server;
@@ -216,6 +222,123 @@ void FormsE2eTest::refusedUploadKeepsEverythingForTheNextSave()
     QCOMPARE(m_server->storedAnswer(User, Year, "F01020401"), QString("431.25"));
     QCOMPARE(t.GetFValue("F01020401", ColServer), QString("431.25"));
     QCOMPARE(tagOf(m->Panel_Abgeschlossen3), 0);
+}
+
+void FormsE2eTest::listFormsReachTheServer()
+{
+    FakePlatform &platform = m_driver->platform;
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    // --- networks: last year's entries until the form is saved this year ----
+    openPage(2);
+    StringGrid *coOperated = m->StringGrid_FremdeVersorgungen;
+    StringGrid *upstream = m->StringGrid_VorgelagerteNetze;
+    QCOMPARE(GridDriver::column(coOperated, 1), (QStringList{"Gemeindewerke Boniswil", "Wasser und Gas Fahrwangen"}));
+    QCOMPARE(GridDriver::column(coOperated, 5), (QStringList{"gesamtes Netz", "0-1 bar"}));
+    QCOMPARE(GridDriver::column(upstream, 5), (QStringList{"Einspeisestelle", "vorgelagertes Netz"}));
+
+    // A new co-operated network, typed into the dialog.
+    TForm_DialogFremdeVersorgungen *fd = m->DialogFremdeVersorgungen;
+    QTest::mouseClick(m->SpeedButton_FremdeVersorgungen1, Qt::LeftButton);
+    QTest::keyClicks(fd->LabeledEdit_FremdeVersorgungen_ID, "1000909");
+    QTest::keyClicks(fd->LabeledEdit_FremdeVersorgungen_Name, "Erdgas Aesch; Dorf");
+    QTest::keyClicks(fd->LabeledEdit_FremdeVersorgungen_PLZ, "5606");
+    QTest::keyClicks(fd->LabeledEdit_FremdeVersorgungen_Ort, "Aesch");
+    fd->ComboBox_FremdeVersorgungen_Netze->setCurrentIndex(2);
+    QTest::mouseClick(fd->BitBtn_OK5, Qt::LeftButton);
+    QVERIFY(!fd->isVisible());
+    // The upstream feed-in point gets a remark through the edit dialog.
+    TForm_DialogVorgelagerteNetze *vd = m->DialogVorgelagerteNetze;
+    GridDriver::clickCell(upstream, 1, 1);
+    QTest::mouseClick(m->SpeedButton_VorgelagerteNetze3, Qt::LeftButton);
+    QVERIFY(vd->isVisible());
+    QCOMPARE(vd->LabeledEdit_VorgelagerteNetze_Name->text(), QString("Biogasanlage Seetal"));
+    QVERIFY(!vd->LabeledEdit_VorgelagerteNetze_ID->isEnabled()); // a feed-in point
+    QTest::keyClick(vd->Memo_VorgelagerteNetze_Bemerkungen, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(vd->Memo_VorgelagerteNetze_Bemerkungen, " ab 2025");
+    QTest::mouseClick(vd->BitBtn_OK5, Qt::LeftButton);
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen2), 1);
+    m->CheckBox_Formular2->setChecked(true);
+    QTest::mouseClick(m->BitBtn_SpeichernFormular2, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{m->T(2000)});
+    // Stored sorted by name: the new entry is first.
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01010101"), QString("Erdgas Aesch Dorf"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01010105"), QString("1000909"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01010106"), QString("3"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01010201"), QString("Gemeindewerke Boniswil"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01010301"), QString("Wasser und Gas Fahrwangen"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01010305"), QString("1000808"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01030104"), QString("Einspeisung Biogas ab 2025"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01030105"), QString());
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010308"), QString());
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010102"), QString("2"));
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen2), 0);
+    QVERIFY(m->Panel_Abgeschlossen2->isVisibleTo(m->Panel_Menu));
+    QCOMPARE(GridDriver::column(coOperated, 1).first(), QString("Erdgas Aesch Dorf")); // refilled from the table
+    QCOMPARE(GridDriver::column(coOperated, 5).first(), QString(">1-5 bar"));
+
+    // --- storages: delete one, add one, sort by a title click, save ---------
+    platform.clearBoxes();
+    openPage(4);
+    StringGrid *storages = m->StringGrid_Speicher;
+    QCOMPARE(GridDriver::column(storages, 5), (QStringList{"48000.0", "6500.0"}));
+    GridDriver::clickCell(storages, 0, 2);
+    platform.answers.enqueue(true);
+    QTest::keyClick(storages, Qt::Key_Delete);
+    QCOMPARE(platform.boxes.last().text, m->T(2027));
+    QCOMPARE(GridDriver::column(storages, 6), QStringList{"Seengen, Industriestrasse"});
+    TForm_DialogSpeicher *sd = m->DialogSpeicher;
+    QTest::mouseClick(m->SpeedButton_Speicher1, Qt::LeftButton);
+    sd->ComboBox_SpeicherTyp->setCurrentIndex(3);
+    sd->ComboBox_SpeicherGasart->setCurrentIndex(2);
+    QTest::keyClicks(sd->LabeledEdit_Speicher_Druck, "30,5");
+    QTest::keyClicks(sd->LabeledEdit_Speicher_Volumen, "90000");
+    QTest::keyClicks(sd->Memo_Speicher_Bemerkungen, "Elektrolyse");
+    QTest::mouseClick(sd->BitBtn_OK5, Qt::LeftButton);
+    GridDriver::clickTitle(storages, 4);
+    QCOMPARE(GridDriver::column(storages, 4), (QStringList{"10.0", "30.5"}));
+    platform.clearBoxes();
+    QTest::mouseClick(m->BitBtn_SpeichernFormular4, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{m->T(2000)});
+    QCOMPARE(m_server->storedAnswer(User, Year, "F31010101"), QString("4"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F31010102"), QString("3"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F31010103"), QString("30.5"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F31010104"), QString("90000.0"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F31010105"), QString("Elektrolyse"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F31010204"), QString("48000.0"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F31010301"), QString());
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010104"), QString("1"));
+    QCOMPARE(GridDriver::column(storages, 5), (QStringList{"90000.0", "48000.0"}));
+
+    // --- a language switch rewrites the type texts ----------------------------
+    QTest::mouseClick(m->SpeedButton_FR, Qt::LeftButton);
+    QCOMPARE(GridDriver::column(storages, 0), (QStringList{"Autre", "Réservoir sphérique"}));
+    QCOMPARE(GridDriver::column(upstream, 5), (QStringList{"point d'injection", "réseau en amont"}));
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen4), 0);
+}
+
+void FormsE2eTest::refusedListSaveKeepsTheRows()
+{
+    FakePlatform &platform = m_driver->platform;
+    openPage(4);
+    StringGrid *storages = m->StringGrid_Speicher;
+    TForm_DialogSpeicher *sd = m->DialogSpeicher;
+    QTest::mouseClick(m->SpeedButton_Speicher1, Qt::LeftButton);
+    QTest::keyClicks(sd->LabeledEdit_Speicher_Druck, "2");
+    QTest::keyClicks(sd->LabeledEdit_Speicher_Volumen, "70000");
+    QTest::mouseClick(sd->BitBtn_OK5, Qt::LeftButton);
+    QVERIFY(m_server->failUploads(1));
+    QTest::mouseClick(m->BitBtn_SpeichernFormular4, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{m->T(2001)});
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen4), 1);
+    QCOMPARE(GridDriver::column(storages, 5), (QStringList{"70000.0", "48000.0", "6500.0"})); // sorted, nothing lost
+    QCOMPARE(m_server->storedAnswer(User, Year, "F31010104"), QString());
+    platform.clearBoxes();
+    QTest::mouseClick(m->BitBtn_SpeichernFormular4, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{m->T(2000)});
+    QCOMPARE(m_server->storedAnswer(User, Year, "F31010104"), QString("70000.0"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F31010304"), QString("6500.0"));
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen4), 0);
 }
 
 QTEST_MAIN(FormsE2eTest)

@@ -26,8 +26,10 @@ void SurveyDialog::showEvent(QShowEvent *event)
     if (m_open)
         return;
     m_open = true;
-    if (m_main)
+    if (m_main) {
+        m_mainFocus = m_main->focusWidget();
         m_main->setEnabled(false);
+    }
     // A disabled parent would disable the dialog too; keep it usable.
     setEnabled(true);
     emit shown();
@@ -39,8 +41,11 @@ void SurveyDialog::hideEvent(QHideEvent *event)
     if (!m_open || event->spontaneous())
         return;
     m_open = false;
-    if (m_main)
+    if (m_main) {
         m_main->setEnabled(true);
+        if (m_mainFocus)
+            m_mainFocus->setFocus(Qt::OtherFocusReason);
+    }
     emit closed();
 }
 

@@ -35,6 +35,9 @@ protected:
 
 private:
     QPointer<QWidget> m_main;
+    // The control of the main window that had the keyboard focus when the
+    // dialog opened; disabling the window takes it away, closing gives it back.
+    QPointer<QWidget> m_mainFocus;
     bool m_open = false;
 };
 
