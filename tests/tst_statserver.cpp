@@ -343,7 +343,7 @@ void tst_StatServer::answerEncodings_data()
     QTest::addColumn<QByteArray>("acceptEncoding");
     QTest::addColumn<bool>("gzip");
     QTest::newRow("nothing offered") << QByteArray() << false;
-    QTest::newRow("the client's offer") << QByteArray("gzip, deflate, br") << true;
+    QTest::newRow("gzip, deflate and br offered") << QByteArray("gzip, deflate, br") << true;
     QTest::newRow("Brotli only") << QByteArray("br") << false;
     QTest::newRow("gzip refused") << QByteArray("gzip;q=0, br") << false;
     QTest::newRow("gzip refused, spaced") << QByteArray("br, gzip ; q=0.000") << false;

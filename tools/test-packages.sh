@@ -21,7 +21,7 @@ build=${1:-build-package}
 case $build in /*) ;; *) build=$root/$build ;; esac
 
 [ "$(id -u)" -eq 0 ] || { echo "test-packages: run this as root (it installs the packages)" >&2; exit 1; }
-exec 9>/var/lock/ovidor-test-packages.lock
+exec 9>"${TMPDIR:-/tmp}/ovidor-test-packages.lock"
 flock 9
 
 fail() { echo "test-packages: FAILED: $*" >&2; exit 1; }
