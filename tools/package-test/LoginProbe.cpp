@@ -61,7 +61,10 @@ private:
                     });
                 std::printf("ovidor-login-probe: clicking Login\n");
                 std::fflush(stdout);
-                login->click();
+                // Clicked from the event loop, not from here: a timer does not
+                // fire again while its own handler runs, and the login (and a
+                // message box it shows) runs inside the click.
+                QTimer::singleShot(0, login, &QAbstractButton::click);
                 return;
             }
         } else if (onPages()) {
