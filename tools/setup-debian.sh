@@ -12,7 +12,11 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool imagemagick poppler-utils
   tinyproxy-bin python3
+  # the web access and its test in a browser
+  tigervnc-standalone-server tigervnc-tools websockify novnc matchbox-window-manager chromium
 )
+# Node.js for the browser test (the machine image brings its own).
+command -v npm > /dev/null || packages+=(nodejs npm)
 if [ "${1:-}" = packaging ]; then
   packages+=(dpkg-dev file lintian)
 fi
@@ -30,4 +34,10 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The browser test's driver (npm registry, pinned by its lock file).
+browser_test="$(dirname "$0")/../webaccess/browser-test"
+if [ ! -f "$browser_test/node_modules/playwright-core/package.json" ]; then
+  (cd "$browser_test" && npm ci --no-audit --no-fund)
 fi
