@@ -8,14 +8,13 @@
 #include "tables/tools/DebugTools.h"
 #include "tables/Delimited.h"
 #include "tables/NumberRules.h"
+#include "tables/TextFile.h"
 #include "windows/Dialogs.h"
 #include "windows/widgets/Tag.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QProxyStyle>
-#include <QStringDecoder>
 
 #include <stdexcept>
 
@@ -287,20 +286,11 @@ void TForm_Main::BitBtn_LoginClick()
 
 bool TForm_Main::LoadLocalTableFile(const QString &path, KeyedTable &table)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QString> text = ReadTextFile(path);
+    if (!text)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) // not UTF-8: read as the Windows code page of older files
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
     QVector<QStringList> rows;
-    for (const QString &line : SplitLines(text)) {
+    for (const QString &line : SplitLines(*text)) {
         if (line.isEmpty())
             continue;
         rows.append(SplitDelimited(line, QLatin1Char(';')));

@@ -5,11 +5,11 @@
 #include "platform/Platform.h"
 #include "server/ServerSession.h"
 #include "tables/Delimited.h"
+#include "tables/TextFile.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 
 QString ExportKeyedTable(const KeyedTable &table, const QString &path)
@@ -19,10 +19,7 @@ QString ExportKeyedTable(const KeyedTable &table, const QString &path)
         out.append(JoinDelimited(table.row(r), QLatin1Char(';'), QuoteRule::Export).toUtf8());
         out.append("\r\n");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    return {};
+    return WriteTextFile(path, out);
 }
 
 DebugTools::DebugTools(TForm_Main &main) : QObject(&main), m(main)
