@@ -8,7 +8,8 @@
 // configuration folder ("ovidor" in it), in the machine's configuration
 // folders (see defaultCandidates).
 //
-//   [Server]    ConfigHost, AuthUser, AuthPassPhrase, ExtraCaFile, WebAccessHost
+//   [Server]    ConfigHost, AuthUser, AuthPassPhrase, ExtraCaFile, WebAccessHost,
+//               PlainHttpFallback
 //   [Developer] MarkerFile, TestUser, TestPassword
 class DeploymentSettings
 {
@@ -29,6 +30,10 @@ public:
     QString authPassPhrase() const { return m_authPassPhrase; }
     QString extraCaFile() const { return m_extraCaFile; }
     QString webAccessHost() const { return m_webAccessHost; }
+    // Whether the login may go on over plain HTTP when TLS fails or is not
+    // available (default yes); a deployment that allows only encrypted
+    // connections sets PlainHttpFallback=0.
+    bool plainHttpFallback() const { return m_plainHttpFallback; }
     QString markerFile() const { return m_markerFile; }
     QString testUser() const { return m_testUser; }
     QString testPassword() const { return m_testPassword; }
@@ -49,6 +54,7 @@ public:
     }
     void setExtraCaFile(const QString &v) { m_extraCaFile = v; }
     void setWebAccessHost(const QString &v) { m_webAccessHost = v; }
+    void setPlainHttpFallback(bool v) { m_plainHttpFallback = v; }
     void setDeveloper(const QString &marker, const QString &user, const QString &password)
     {
         m_markerFile = marker;
@@ -65,4 +71,6 @@ private:
     QStringList m_present;
     QString m_configHost, m_authUser, m_authPassPhrase, m_extraCaFile, m_webAccessHost;
     QString m_markerFile, m_testUser, m_testPassword;
+    bool m_plainHttpFallback = true;
+    QString m_badFallbackValue; // the value when it was neither yes nor no
 };

@@ -1,8 +1,9 @@
 #include "tables/TextFile.h"
 
+#include "tables/TextDecoding.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 std::optional<QString> ReadTextFile(const QString &path, qint64 maxBytes)
 {
@@ -12,10 +13,7 @@ std::optional<QString> ReadTextFile(const QString &path, qint64 maxBytes)
     const QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+    QString text = DecodeUtf8OrWindows1252(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;

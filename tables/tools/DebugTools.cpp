@@ -90,7 +90,7 @@ void DebugTools::Button4Click()
 void DebugTools::Button9Click()
 {
     auto *view = m.findChild<QTableView *>(QStringLiteral("StringGrid_FNummern"));
-    int row = 0;
+    int row = -1;
     if (view && view->selectionModel()) {
         const QModelIndexList selected = view->selectionModel()->selectedIndexes();
         if (!selected.isEmpty()) {
@@ -101,7 +101,15 @@ void DebugTools::Button9Click()
             row = view->currentIndex().row();
         }
     }
-    reportUpload(m.server().UploadAnswers(m.tables().fnummern().cell(0, row)));
+    // Without a data row there is no F-number to send: the header's
+    // "F-Nummer" as prefix would select nothing and report success.
+    const QString fnumber = row >= 1 ? m.tables().fnummern().cell(0, row) : QString();
+    if (fnumber.isEmpty()) {
+        m.platform().showMessage(&m, QStringLiteral("Bitte zuerst in der Tabelle der F-Nummern die Zeile der "
+                                                    "F-Nummer markieren, die gesendet werden soll."));
+        return;
+    }
+    reportUpload(m.server().UploadAnswers(fnumber));
 }
 
 void DebugTools::Button5Click()
