@@ -84,6 +84,9 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+# Ended by a signal, the script still stops the server and purges.
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 
 step "apt-get install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$client_deb" "$server_deb" >/dev/null \
@@ -128,7 +131,10 @@ unit_group=$(sed -n 's/^Group=//p' "$unit")
 echo "$exec_start"
 read -r -a command <<<"$exec_start"
 unit_umask=$(sed -n 's/^UMask=//p' "$unit")
-(umask "${unit_umask:-0022}" && exec setpriv --reuid="$unit_user" --regid="$unit_group" --init-groups "${command[@]}") \
+# --pdeathsig: the server ends with this script even when the script is
+# killed outright (nothing else would free its port).
+(umask "${unit_umask:-0022}" &&
+   exec setpriv --reuid="$unit_user" --regid="$unit_group" --init-groups --pdeathsig TERM "${command[@]}") \
   >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
 deadline=$((SECONDS + 30))
