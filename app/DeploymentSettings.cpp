@@ -4,14 +4,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 QStringList DeploymentSettings::defaultCandidates()
 {
     QStringList c;
-    c.append(QDir::current().absoluteFilePath(QString::fromLatin1(FileName)));
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QString::fromLatin1(FileName));
-    if (!c.contains(beside))
-        c.append(beside);
+    auto add = [&c](const QString &dir) {
+        const QString path = QDir(dir).absoluteFilePath(QString::fromLatin1(FileName));
+        if (!c.contains(path))
+            c.append(path);
+    };
+    add(QDir::currentPath());
+    add(QCoreApplication::applicationDirPath());
+    // The user's configuration folder, then the machine's (on Linux
+    // ~/.config/ovidor and /etc/xdg/ovidor, on Windows %LOCALAPPDATA%\ovidor
+    // and %PROGRAMDATA%\ovidor).
+    for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        add(dir + QStringLiteral("/ovidor"));
     return c;
 }
 

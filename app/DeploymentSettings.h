@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// The operator's deployment settings from "ovidor.ini", looked up in the
-// working directory first and then beside the executable.
+// The operator's deployment settings from "ovidor.ini". The first file found
+// counts: in the working directory, beside the executable, in the user's
+// configuration folder ("ovidor" in it), in the machine's configuration
+// folders (see defaultCandidates).
 //
 //   [Server]    ConfigHost, AuthUser, AuthPassPhrase, ExtraCaFile, WebAccessHost,
 //               PlainHttpFallback

@@ -1,6 +1,7 @@
 // Times whole logins through the login panel against the stand-in server
 // (HTTPS on loopback) and single answer uploads over the kept-alive
-// connection. Prints figures; it asserts nothing.
+// connection, and the server's CPU time for them (where /proc tells it).
+// Prints figures; it asserts nothing.
 //
 //   build/bench/bench_login [rounds]
 #include "server/ServerSession.h"
@@ -10,9 +11,31 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+// User plus system CPU time of a process in milliseconds, or -1.
+double CpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name (which may hold spaces) in brackets.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble(); // utime, stime
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -36,6 +59,7 @@ int main(int argc, char *argv[])
 
     QList<double> logins;
     QList<double> uploads;
+    const double serverCpuBefore = CpuMs(server.processId());
     for (int i = 0; i < rounds; ++i) {
         LoginPanelDriver driver(settings, true);
         QElapsedTimer timer;
@@ -58,7 +82,11 @@ int main(int argc, char *argv[])
         std::printf("%-34s n=%-3lld min %7.1f ms  median %7.1f ms  max %7.1f ms\n", what, qlonglong(ms.size()),
                     ms.first(), ms[ms.size() / 2], ms.last());
     };
+    const double serverCpuAfter = CpuMs(server.processId());
     report("login over HTTPS (7 requests)", logins);
     report("answer upload F0102 (12 lines)", uploads);
+    if (serverCpuBefore >= 0 && serverCpuAfter >= 0)
+        std::printf("%-34s %.1f ms per login and upload\n", "server CPU time",
+                    (serverCpuAfter - serverCpuBefore) / rounds);
     return 0;
 }

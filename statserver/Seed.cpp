@@ -221,4 +221,19 @@ SeedSettings ReadSeedSettings(const std::string &dir)
     return settings;
 }
 
+std::string ReadPassPhraseFile(const std::string &path, bool &worldReadable)
+{
+    std::string content;
+    if (!ReadFile(path, content))
+        throw SeedError("cannot read the pass phrase file " + path);
+    std::error_code error;
+    const auto permissions = std::filesystem::status(path, error).permissions();
+    worldReadable = !error && (permissions & std::filesystem::perms::others_read) != std::filesystem::perms::none;
+    const std::vector<std::string> lines = SplitLinesAny(content);
+    const std::string passPhrase = lines.empty() ? std::string() : Trim(lines.front());
+    if (passPhrase.empty())
+        throw SeedError("the pass phrase file " + path + " holds no pass phrase on its first line");
+    return passPhrase;
+}
+
 } // namespace statserver

@@ -30,4 +30,10 @@ struct SeedSettings
 SeedData ReadSeed(const std::string &dir, std::vector<std::string> &warnings);
 SeedSettings ReadSeedSettings(const std::string &dir);
 
+// A pass phrase kept in a file of its own (so that it never shows on the
+// command line): the first line, trimmed as the client trims its settings.
+// Throws SeedError when the file cannot be read or its first line is empty.
+// `worldReadable` tells whether every user of the machine may read it.
+std::string ReadPassPhraseFile(const std::string &path, bool &worldReadable);
+
 } // namespace statserver

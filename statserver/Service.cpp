@@ -1,5 +1,6 @@
 #include "Service.h"
 
+#include "ResponseBody.h"
 #include "Text.h"
 
 #include <httplib.h>
@@ -14,7 +15,6 @@ namespace statserver {
 namespace {
 
 constexpr const char *AnswersHeader = "jahr;benutzernummer;fnummer;antwort";
-constexpr std::size_t MaxLogLines = 200000;
 
 void Reply(httplib::Response &res, int status, const std::string &body)
 {
@@ -140,8 +140,12 @@ void Service::record(const httplib::Request &req)
         }
     }
     std::lock_guard guard(m_mutex);
-    if (m_log.size() < MaxLogLines)
-        m_log.push_back(std::move(line));
+    m_logBytes += line.size();
+    m_log.push_back(std::move(line));
+    while (m_log.size() > MaxLogLines || (m_logBytes > MaxLogBytes && m_log.size() > 1)) {
+        m_logBytes -= m_log.front().size();
+        m_log.pop_front();
+    }
 }
 
 bool Service::applyTestFaults(const std::string &path, httplib::Response &res)
@@ -175,6 +179,12 @@ bool Service::applyTestFaults(const std::string &path, httplib::Response &res)
 }
 
 void Service::handle(const httplib::Request &req, httplib::Response &res)
+{
+    answer(req, res);
+    SendBody(req, res);
+}
+
+void Service::answer(const httplib::Request &req, httplib::Response &res)
 {
     const std::string &path = req.path;
     const bool control = StartsWith(path, "/_test/");
@@ -533,6 +543,7 @@ void Service::testControl(const std::string &path, const std::map<std::string, s
     } else if (path == "/_test/reset") {
         std::lock_guard guard(m_mutex);
         m_log.clear();
+        m_logBytes = 0;
         m_failUploads = 0;
         m_statusOverrides.clear();
         m_delays.clear();

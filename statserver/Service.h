@@ -3,6 +3,7 @@
 #include "Store.h"
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,10 +28,15 @@ struct ServiceSettings
 
 // The requests of the statistics server. Every request passes `handle`:
 // it is logged for the test controls, its basic authentication is checked
-// (the browser pages excepted) and then it is answered by its path.
+// (the browser pages excepted) and then it is answered by its path. The log
+// keeps the latest requests only: at most MaxLogLines lines and MaxLogBytes
+// bytes, the oldest dropped first.
 class Service
 {
 public:
+    static constexpr std::size_t MaxLogLines = 100000;
+    static constexpr std::size_t MaxLogBytes = 16u * 1024u * 1024u;
+
     Service(Store &store, ServiceSettings settings);
 
     void handle(const httplib::Request &req, httplib::Response &res);
@@ -44,6 +50,7 @@ private:
         int count = 0;
     };
 
+    void answer(const httplib::Request &req, httplib::Response &res);
     std::string host() const;
     bool authorised(const httplib::Request &req) const;
     void record(const httplib::Request &req);
@@ -80,7 +87,8 @@ private:
     std::mutex m_mutex; // guards everything below
     std::condition_variable m_wake;
     bool m_stopping = false;
-    std::vector<std::string> m_log;
+    std::deque<std::string> m_log; // the latest requests, oldest first
+    std::size_t m_logBytes = 0;
     int m_failUploads = 0;
     std::map<std::string, Override> m_statusOverrides;
     std::map<std::string, Override> m_delays;

@@ -1,7 +1,7 @@
 // statserver: the stand-in statistics server of Ovidor.
 //
 //   statserver --db FILE --seed DIR [--port N] [--cert PEM --key PEM]
-//              [--auth-user NAME] [--auth-passphrase TEXT] [--control]
+//              [--auth-user NAME] [--auth-passphrase-file FILE] [--control]
 //              [--reseed] [--verbose]
 //
 // It listens on 127.0.0.1 only. Its first line on stdout is
@@ -37,23 +37,26 @@ constexpr std::size_t MaxBody = 4u * 1024u * 1024u;
 
 struct Options
 {
-    std::string db, seed, cert, key, authUser, passPhrase;
+    std::string db, seed, cert, key, authUser, passPhraseFile;
     int port = 0;
     bool control = false, reseed = false, verbose = false;
 };
 
 const char Usage[] =
     "usage: statserver --db FILE --seed DIR [--port N] [--cert PEM --key PEM]\n"
-    "                  [--auth-user NAME] [--auth-passphrase TEXT] [--control] [--reseed] [--verbose]\n"
+    "                  [--auth-user NAME] [--auth-passphrase-file FILE] [--control] [--reseed] [--verbose]\n"
     "  --db FILE               SQLite store; seeded from DIR when new or empty\n"
     "  --seed DIR              seed folder (configuration, texts, accounts, answers, statserver.ini)\n"
     "  --reseed                replace the whole store by the seed\n"
     "  --port N                loopback port; 0 (default) picks a free one\n"
     "  --cert PEM --key PEM    serve HTTPS with this certificate and key\n"
     "  --auth-user NAME        basic-auth user (default: statserver.ini, else Ovidor)\n"
-    "  --auth-passphrase TEXT  pass phrase whose MD5 is the basic-auth password\n"
-    "                          (default: [Auth] PassPhrase of DIR/statserver.ini)\n"
+    "  --auth-passphrase-file FILE\n"
+    "                          file whose first line is the pass phrase; its MD5 is\n"
+    "                          the basic-auth password (default: [Auth] PassPhrase\n"
+    "                          of DIR/statserver.ini)\n"
     "  --control               enable the /_test/ endpoints for automated tests\n"
+    "                          (keeps a log of the latest requests, bounded)\n"
     "  --verbose               log every request (method, path, status) to stderr\n";
 
 std::optional<Options> ParseOptions(int argc, char **argv)
@@ -90,8 +93,12 @@ std::optional<Options> ParseOptions(int argc, char **argv)
         } else if (arg == "--control" || arg == "--reseed" || arg == "--verbose") {
             if (!flag(arg == "--control" ? o.control : arg == "--reseed" ? o.reseed : o.verbose))
                 return std::nullopt;
+        } else if (arg == "--auth-passphrase") {
+            std::cerr << "statserver: --auth-passphrase is no longer taken (the process list would show the pass "
+                         "phrase): use --auth-passphrase-file FILE\n";
+            return std::nullopt;
         } else if (arg == "--db" || arg == "--seed" || arg == "--cert" || arg == "--key" || arg == "--auth-user"
-                   || arg == "--auth-passphrase" || arg == "--port") {
+                   || arg == "--auth-passphrase-file" || arg == "--port") {
             if (!(v = value()))
                 return std::nullopt;
             if (arg == "--db")
@@ -104,8 +111,8 @@ std::optional<Options> ParseOptions(int argc, char **argv)
                 o.key = *v;
             else if (arg == "--auth-user")
                 o.authUser = *v;
-            else if (arg == "--auth-passphrase")
-                o.passPhrase = *v;
+            else if (arg == "--auth-passphrase-file")
+                o.passPhraseFile = *v;
             else {
                 char *end = nullptr;
                 const long port = std::strtol(v->c_str(), &end, 10);
@@ -161,9 +168,21 @@ int main(int argc, char **argv)
     settings.authUser = !options->authUser.empty()       ? options->authUser
                         : !seedSettings.authUser.empty() ? seedSettings.authUser
                                                          : std::string("Ovidor");
-    const std::string passPhrase = !options->passPhrase.empty() ? options->passPhrase : seedSettings.passPhrase;
+    std::string passPhrase = seedSettings.passPhrase;
+    if (!options->passPhraseFile.empty()) {
+        try {
+            bool worldReadable = false;
+            passPhrase = ReadPassPhraseFile(options->passPhraseFile, worldReadable);
+            if (worldReadable)
+                std::cerr << "statserver: warning: every user of this machine may read " << options->passPhraseFile
+                          << "\n";
+        } catch (const SeedError &e) {
+            std::cerr << "statserver: " << e.what() << "\n";
+            return 1;
+        }
+    }
     if (passPhrase.empty()) {
-        std::cerr << "statserver: no pass phrase: give --auth-passphrase or [Auth] PassPhrase in "
+        std::cerr << "statserver: no pass phrase: give --auth-passphrase-file or [Auth] PassPhrase in "
                   << (std::filesystem::path(options->seed) / "statserver.ini").string() << "\n";
         return 1;
     }
@@ -244,7 +263,29 @@ int main(int argc, char **argv)
     Service service(*store, settings);
     auto handler = [&service](const httplib::Request &req, httplib::Response &res) { service.handle(req, res); };
     server->Get(".*", handler);
-    server->Post(".*", handler);
+    // POST bodies are read here: left to the library, every form body over
+    // 8 KB would be refused with 413 (a limit built into it, whatever the
+    // payload limit above), and with it every upload of more than about two
+    // hundred answers.
+    server->Post(".*", [&service](const httplib::Request &req, httplib::Response &res,
+                                  const httplib::ContentReader &read) {
+        httplib::Request withBody = req;
+        const bool whole =
+            req.is_multipart_form_data()
+                // not a body this server takes (the service says so): read and dropped
+                ? read([](const httplib::MultipartFormData &) { return true; },
+                       [](const char *, std::size_t) { return true; })
+                : read([&withBody](const char *data, std::size_t size) {
+                      withBody.body.append(data, size);
+                      return true;
+                  });
+        if (!whole) {
+            if (res.status != 413)
+                res.status = 400; // the body did not arrive whole
+            return;
+        }
+        service.handle(withBody, res);
+    });
     server->Put(".*", handler);
     server->Delete(".*", handler);
     server->Patch(".*", handler);

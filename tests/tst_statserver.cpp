@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <cctype>
 
@@ -64,17 +65,69 @@ QStringList Fields(const QString &line)
     return SplitDelimited(line, QLatin1Char(';'));
 }
 
+struct RawReply
+{
+    int status = 0; // 0: no HTTP answer
+    QByteArray head; // status line and headers
+    QByteArray body;
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const QByteArray &line : head.split('\n')) {
+            const int colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return line.mid(colon + 1).trimmed();
+        }
+        return {};
+    }
+};
+
+// Connects to the server and writes `request`; false when that fails.
+bool SendRaw(QTcpSocket &socket, quint16 port, const QByteArray &request, const QDeadlineTimer &deadline)
+{
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(10000))
+        return false;
+    socket.write(request);
+    while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
+        socket.waitForBytesWritten(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
+    return true;
+}
+
+int StatusOf(const QByteArray &response)
+{
+    const QList<QByteArray> statusLine = response.left(response.indexOf("\r\n")).split(' ');
+    return statusLine.size() >= 2 && statusLine[0].startsWith("HTTP/1.") ? statusLine[1].toInt() : 0;
+}
+
+// One raw HTTP/1.1 exchange on its own connection, read until the server
+// closes it (send "Connection: close").
+RawReply RawExchange(quint16 port, const QByteArray &request)
+{
+    RawReply reply;
+    QTcpSocket socket;
+    const QDeadlineTimer deadline(30000);
+    if (!SendRaw(socket, port, request, deadline))
+        return reply;
+    QByteArray response;
+    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        socket.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
+        response += socket.readAll();
+    }
+    response += socket.readAll();
+    const int endOfHead = response.indexOf("\r\n\r\n");
+    reply.head = endOfHead < 0 ? response : response.left(endOfHead);
+    reply.body = endOfHead < 0 ? QByteArray() : response.mid(endOfHead + 4);
+    reply.status = StatusOf(response);
+    return reply;
+}
+
 // One raw HTTP/1.1 exchange on its own connection; the status code, or 0.
 int RawStatus(quint16 port, const QByteArray &request)
 {
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!socket.waitForConnected(10000))
-        return 0;
-    socket.write(request);
     const QDeadlineTimer deadline(30000);
-    while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
-        socket.waitForBytesWritten(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
+    if (!SendRaw(socket, port, request, deadline))
+        return 0;
     QByteArray response;
     while (!response.contains("\r\n") && !deadline.hasExpired()) {
         if (!socket.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))))
@@ -83,8 +136,7 @@ int RawStatus(quint16 port, const QByteArray &request)
         response += socket.readAll();
     }
     response += socket.readAll();
-    const QList<QByteArray> statusLine = response.left(response.indexOf("\r\n")).split(' ');
-    return statusLine.size() >= 2 && statusLine[0].startsWith("HTTP/1.") ? statusLine[1].toInt() : 0;
+    return StatusOf(response);
 }
 
 } // namespace
@@ -101,6 +153,8 @@ private slots:
     void configuration();
     void masterData();
     void texts();
+    void answerEncodings_data();
+    void answerEncodings();
     void answersByYear_data();
     void answersByYear();
     void answersNeedAKnownKey();
@@ -110,14 +164,19 @@ private slots:
     void refusedUploadStoresNothing();
     void masterDataUpload();
     void concurrentUploads();
+    void largeUpload();
 
     void controlFailUploads();
     void controlStatusAndDelay();
     void controlLog();
+    void controlLogKeepsTheLatest();
 
     void badRequests_data();
     void badRequests();
     void restartKeepsTheStore();
+    void passPhraseFromAFile();
+    void refusedPassPhrases_data();
+    void refusedPassPhrases();
     void https();
 
 private:
@@ -279,6 +338,55 @@ void tst_StatServer::texts()
     QVERIFY(found);
 }
 
+void tst_StatServer::answerEncodings_data()
+{
+    QTest::addColumn<QByteArray>("acceptEncoding");
+    QTest::addColumn<bool>("gzip");
+    QTest::newRow("nothing offered") << QByteArray() << false;
+    QTest::newRow("gzip, deflate and br offered") << QByteArray("gzip, deflate, br") << true;
+    QTest::newRow("Brotli only") << QByteArray("br") << false;
+    QTest::newRow("gzip refused") << QByteArray("gzip;q=0, br") << false;
+    QTest::newRow("gzip refused, spaced") << QByteArray("br, gzip ; q=0.000") << false;
+    QTest::newRow("gzip weighted, upper case") << QByteArray("GZIP;q=0.5") << true;
+    QTest::newRow("any coding") << QByteArray("*") << true;
+    QTest::newRow("identity only") << QByteArray("identity") << false;
+}
+
+void tst_StatServer::answerEncodings()
+{
+    // Every client gets the same answers: compressed with gzip where it
+    // accepts that, else as they are (never Brotli, which would cost the
+    // server a tenth of a second per request for the text table).
+    QFETCH(QByteArray, acceptEncoding);
+    QFETCH(bool, gzip);
+    const QString path = QStringLiteral("/werte.php?jahr=2024&key=") + key();
+    QByteArray request = "GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: "
+                         + m_server.authorization() + "\r\nConnection: close\r\n";
+    if (!acceptEncoding.isNull())
+        request += "Accept-Encoding: " + acceptEncoding + "\r\n";
+    const RawReply raw = RawExchange(m_server.port(), request + "\r\n");
+    QCOMPARE(raw.status, 200);
+    QCOMPARE(raw.header("Content-Length"), QByteArray::number(raw.body.size()));
+    QVERIFY(raw.header("Vary").contains("Accept-Encoding"));
+    // The answers as the client's network stack decodes them.
+    const auto decoded = m_server.request("GET", path);
+    QCOMPARE(decoded.status, 200);
+    QVERIFY(decoded.body.startsWith(AnswersHeader.toUtf8() + "\r\n"));
+    QVERIFY(decoded.body.size() > 2000);
+    if (gzip) {
+        QCOMPARE(raw.header("Content-Encoding"), QByteArray("gzip"));
+        QVERIFY(raw.body.startsWith("\x1f\x8b"));
+        QVERIFY(raw.body.size() < decoded.body.size());
+        // The gzip trailer ends in the size of the whole text.
+        QVERIFY(raw.body.size() > 4);
+        const auto *tail = reinterpret_cast<const uchar *>(raw.body.constData() + raw.body.size() - 4);
+        QCOMPARE(qFromLittleEndian<quint32>(tail), quint32(decoded.body.size()));
+    } else {
+        QCOMPARE(raw.header("Content-Encoding"), QByteArray());
+        QCOMPARE(raw.body, decoded.body);
+    }
+}
+
 void tst_StatServer::answersByYear_data()
 {
     QTest::addColumn<QString>("year");
@@ -435,6 +543,26 @@ void tst_StatServer::concurrentUploads()
     QCOMPARE(lines.size(), count + 1);
 }
 
+void tst_StatServer::largeUpload()
+{
+    // 600 answers (about 25 KB on the wire, more than the HTTP library's own
+    // 8 KB limit for form bodies) arrive whole.
+    StatServerProcess server;
+    StatServerProcess::Options options;
+    options.seedDir = m_seed.path();
+    QVERIFY2(server.start(options), qPrintable(server.errorString()));
+    QStringList lines;
+    for (int i = 0; i < 600; ++i)
+        lines.append(QStringLiteral("2025;1000202;F9800%1;Wert %2").arg(i, 4, 10, QLatin1Char('0')).arg(i));
+    const QByteArray body = AnswersBody(lines);
+    QVERIFY(body.size() > 20000);
+    const auto r = server.request("POST", QStringLiteral("/upload_werte.php?jahr=2025&key=") + key(), body);
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body, QByteArray("ok"));
+    QCOMPARE(server.storedAnswer(Seetal, 2025, QStringLiteral("F98000000")), QStringLiteral("Wert 0"));
+    QCOMPARE(server.storedAnswer(Seetal, 2025, QStringLiteral("F98000599")), QStringLiteral("Wert 599"));
+}
+
 void tst_StatServer::controlFailUploads()
 {
     QVERIFY(m_server.failUploads(2));
@@ -480,6 +608,37 @@ void tst_StatServer::controlLog()
     QVERIFY(m_server.log().isEmpty());
 }
 
+void tst_StatServer::controlLogKeepsTheLatest()
+{
+    // Five uploads of 3.5 MB each are more than the log keeps (16 MB): the
+    // oldest go, the latest stay whole.
+    QVERIFY(m_server.reset());
+    // Letters in no order (a run of one letter would look like a compression
+    // bomb to the client's network stack when it reads the log back).
+    QByteArray filler(3 * 1024 * 1024 + 512 * 1024, 'a');
+    quint32 state = 12345;
+    for (char &c : filler) {
+        state = state * 1103515245u + 12345u;
+        c = char('a' + (state >> 16) % 26);
+    }
+    const QString path = QStringLiteral("/upload_werte.php?jahr=2025&key=") + key();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(m_server.request("POST", path, "f-nummern=" + QByteArray::number(i) + filler).status, 200);
+    QCOMPARE(m_server.request("GET", QStringLiteral("/auth_get_config.php")).status, 200);
+    const QStringList log = m_server.log();
+    qint64 size = 0;
+    for (const QString &line : log)
+        size += line.size() + 1;
+    QVERIFY2(size <= 16 * 1024 * 1024, qPrintable(QString::number(size)));
+    QVERIFY2(log.size() >= 3, qPrintable(QStringLiteral("%1 lines, %2 bytes").arg(log.size()).arg(size)));
+    QCOMPARE(log.last(), QStringLiteral("GET /auth_get_config.php"));
+    const QString newestUpload = log[log.size() - 2];
+    QCOMPARE(newestUpload.size(), QString(QStringLiteral("POST ") + path + QStringLiteral(" f-nummern=4")).size() + filler.size());
+    QVERIFY(newestUpload.startsWith(QStringLiteral("POST ") + path + QStringLiteral(" f-nummern=4") + QLatin1String(filler.left(100))));
+    QVERIFY(log.filter(QStringLiteral(" f-nummern=0") + QLatin1String(filler.left(100))).isEmpty());
+    QVERIFY(m_server.reset());
+}
+
 void tst_StatServer::badRequests_data()
 {
     QTest::addColumn<QByteArray>("request");
@@ -505,6 +664,11 @@ void tst_StatServer::badRequests_data()
     QTest::newRow("upload broken escape") << post("/upload_werte.php?jahr=2025&key=" + k, csv + "%2") << 400;
     QTest::newRow("upload not UTF-8") << post("/upload_werte.php?jahr=2025&key=" + k, csv + "%C3%28") << 400;
     QTest::newRow("upload as JSON") << post("/upload_werte.php?jahr=2025&key=" + k, "{}", "application/json") << 415;
+    QTest::newRow("upload as multipart")
+        << post("/upload_werte.php?jahr=2025&key=" + k,
+                "--b\r\nContent-Disposition: form-data; name=\"f-nummern\"\r\n\r\nx\r\n--b--\r\n",
+                "multipart/form-data; boundary=b")
+        << 415;
     QTest::newRow("upload over 4 MB") << post("/upload_werte.php?jahr=2025&key=" + k, csv + QByteArray(4 * 1024 * 1024, 'a')) << 413;
     QTest::newRow("master upload unknown key") << post("/upload_stammdaten.php?key=0123", "stammdaten=x") << 403;
     QTest::newRow("upload with GET") << get("/upload_werte.php?jahr=2025&key=" + k) << 405;
@@ -545,6 +709,63 @@ void tst_StatServer::restartKeepsTheStore()
     QTemporaryDir empty;
     options.seedDir = empty.path();
     options.passPhrase.clear();
+    QVERIFY(!server.start(options));
+}
+
+void tst_StatServer::passPhraseFromAFile()
+{
+    // A pass phrase of the operator's: handed over in a file, it replaces the
+    // seed folder's and never shows on the command line.
+    StatServerProcess server;
+    StatServerProcess::Options options;
+    options.seedDir = m_seed.path();
+    options.passPhrase = QStringLiteral("Nur im Betrieb 2026");
+    QVERIFY2(server.start(options), qPrintable(server.errorString()));
+    QCOMPARE(server.request("GET", QStringLiteral("/auth_get_config.php")).status, 200);
+    const QByteArray withSeedPassPhrase = "GET /auth_get_config.php HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: "
+                                          + m_server.authorization() + "\r\nConnection: close\r\n\r\n";
+    QCOMPARE(RawStatus(server.port(), withSeedPassPhrase), 401);
+
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(server.processId()));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        QSKIP("no /proc on this system");
+    const QByteArray arguments = commandLine.readAll();
+    QVERIFY(arguments.contains("--auth-passphrase-file"));
+    QVERIFY(!arguments.contains(options.passPhrase.toUtf8()));
+}
+
+void tst_StatServer::refusedPassPhrases_data()
+{
+    QTest::addColumn<QByteArray>("fileContent"); // null: no file
+    QTest::addColumn<QStringList>("arguments");  // "FILE" stands for the file
+    const QStringList fromFile{QStringLiteral("--auth-passphrase-file"), QStringLiteral("FILE")};
+    QTest::newRow("file missing") << QByteArray() << fromFile;
+    QTest::newRow("file empty") << QByteArray("") << fromFile;
+    QTest::newRow("first line blank") << QByteArray("  \nzweite Zeile\n") << fromFile;
+    QTest::newRow("pass phrase on the command line")
+        << QByteArray() << QStringList{QStringLiteral("--auth-passphrase"), QStringLiteral("Sichtbar 2026")};
+}
+
+void tst_StatServer::refusedPassPhrases()
+{
+    // The seed folder has a pass phrase; a pass phrase file that was named
+    // but cannot serve is still an error, as is the pass phrase itself given
+    // as an argument.
+    QFETCH(QByteArray, fileContent);
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("passphrase"));
+    if (!fileContent.isNull()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(fileContent);
+    }
+    arguments.replaceInStrings(QStringLiteral("FILE"), file);
+    StatServerProcess server;
+    StatServerProcess::Options options;
+    options.seedDir = m_seed.path();
+    options.extraArgs = arguments;
     QVERIFY(!server.start(options));
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the stand-in server and the
 # tests need. Safe to run again: it does nothing when everything is there.
+# With the argument "packaging" also the tools that build and check the
+# Debian packages (tools/package.sh, tools/test-packages.sh).
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,9 @@ packages=(
 )
 # Node.js for the browser test (the machine image brings its own).
 command -v npm > /dev/null || packages+=(nodejs npm)
+if [ "${1:-}" = packaging ]; then
+  packages+=(dpkg-dev file lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

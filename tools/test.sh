@@ -9,3 +9,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVIDOR_SANITIZE=ON -D
 cmake --build "$build"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)"
+
+# The Debian packages: built in a Release build of their own, checked,
+# installed and tried (needs root, as in CI; OVIDOR_SKIP_PACKAGE_TEST=1 skips).
+cd "$OLDPWD"
+if [ "$(id -u)" -eq 0 ] && [ "${OVIDOR_SKIP_PACKAGE_TEST:-0}" != 1 ]; then
+  bash tools/test-packages.sh
+else
+  echo "Package test skipped (needs root; OVIDOR_SKIP_PACKAGE_TEST=${OVIDOR_SKIP_PACKAGE_TEST:-0})."
+fi

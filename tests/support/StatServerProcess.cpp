@@ -62,10 +62,21 @@ quint16 StatServerProcess::start(const Options &options)
     m_dbFile = m_options.dbFile.isEmpty() ? m_dir->filePath(QStringLiteral("statserver.db")) : m_options.dbFile;
     QStringList args{QStringLiteral("--db"), m_dbFile, QStringLiteral("--seed"), m_options.seedDir,
                      QStringLiteral("--auth-user"), m_authUser};
-    // The pass phrase reaches the server through its seed folder when it was
-    // not overridden, so it does not show up in the process list.
-    if (!m_options.passPhrase.isEmpty())
-        args << QStringLiteral("--auth-passphrase") << m_options.passPhrase;
+    // The pass phrase reaches the server through its seed folder or a file
+    // only this user reads, never through the command line (the process list
+    // shows that to every user).
+    if (!m_options.passPhrase.isEmpty()) {
+        const QString passPhraseFile = m_dir->filePath(QStringLiteral("passphrase"));
+        QFile file(passPhraseFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || file.write(m_options.passPhrase.toUtf8() + '\n') < 0) {
+            m_error = QStringLiteral("cannot write %1").arg(passPhraseFile);
+            return 0;
+        }
+        file.close();
+        args << QStringLiteral("--auth-passphrase-file") << passPhraseFile;
+    }
     if (m_options.control)
         args << QStringLiteral("--control");
     if (m_options.https) {
@@ -140,6 +151,11 @@ void StatServerProcess::stop()
         }
         m_process.reset();
     }
+}
+
+qint64 StatServerProcess::processId() const
+{
+    return m_process ? m_process->processId() : 0;
 }
 
 bool StatServerProcess::isRunning() const

@@ -33,7 +33,8 @@ public:
         bool control = true;    // enable the /_test/ endpoints
         QString seedDir;        // empty: <source>/data/demo
         QString dbFile;         // empty: a new file in the helper's temporary folder
-        QString passPhrase;     // empty: [Auth] PassPhrase of <seedDir>/statserver.ini
+        QString passPhrase;     // empty: [Auth] PassPhrase of <seedDir>/statserver.ini;
+                                // else handed over in a file of the helper's folder
         QString authUser;       // empty: [Auth] User of that file, else "Ovidor"
         QStringList extraArgs;  // passed on as they are (e.g. "--reseed")
         int startTimeoutMs = 30000;
@@ -60,6 +61,7 @@ public:
     // Closes the helper's connections and ends the server (SIGTERM, then kill).
     void stop();
     bool isRunning() const;
+    qint64 processId() const;           // 0 when not running
     QString errorString() const { return m_error; }
 
     quint16 port() const { return m_port; }
