@@ -26,15 +26,6 @@ const QString User = QStringLiteral("1000202");
 const QString Password = QStringLiteral("Seetal24");
 constexpr int Year = 2025;
 
-DeploymentSettings settingsFor(const StatServerProcess &server)
-{
-    DeploymentSettings s;
-    s.setConfigHost(server.hostAndPort());
-    s.setAuth(server.authUser(), server.passPhrase());
-    s.setWebAccessHost(QStringLiteral("127.0.0.1/web"));
-    return s;
-}
-
 // The F-numbers of every answer upload in the server's request log, one
 // entry per request (the answer lines' third fields).
 QList<QStringList> uploadedFNumbers(const QStringList &log)
@@ -101,7 +92,7 @@ void FormsE2eTest::init()
     m_driver.reset();
     m_server = std::make_unique<StatServerProcess>();
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-    m_driver = std::make_unique<LoginPanelDriver>(settingsFor(*m_server));
+    m_driver = std::make_unique<LoginPanelDriver>(m_server->clientSettings());
     m = &m_driver->main();
     m_driver->login(User, Password);
     QVERIFY2(m_driver->onPages(), qPrintable(m_driver->platform.messages().join("\n")));

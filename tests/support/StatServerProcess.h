@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DeploymentSettings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
@@ -74,6 +76,9 @@ public:
     QString workDir() const { return m_dir ? m_dir->path() : QString(); }
     QString dbFile() const { return m_dbFile; }
     QString seedDir() const { return m_options.seedDir; }
+    // The client's deployment settings for this server: its host, basic
+    // authentication, a web-access host, and its certificate trusted.
+    DeploymentSettings clientSettings() const;
 
     // The key the client appends to user-specific addresses: lowercase hex
     // MD5 of the trimmed user id followed by the trimmed password.
@@ -92,7 +97,8 @@ public:
     // Test controls (need Options::control).
     QStringList log();                  // "METHOD PATH?QUERY[ BODY]" per request
     bool reset();                       // empties the log, drops pending faults
-    bool failUploads(int count);
+    // The next `count` uploads are refused, after `after` more got through.
+    bool failUploads(int count, int after = 0);
     bool failWithStatus(const QString &path, int status, int count);
     bool delay(const QString &path, int ms, int count);
     // The stored text; a null QString when nothing is stored.
