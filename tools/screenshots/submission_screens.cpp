@@ -63,10 +63,13 @@ int main(int argc, char *argv[])
 
     for (int n = 1; n <= 7; ++n)
         m.tables().SetFValue(QStringLiteral("F9901010%1").arg(n), QStringLiteral("2"), ColAktuell);
-    m.FillAllForms();
+    {
+        const auto loading = m.FormsLoading.raise();
+        m.navigation().UpdateCompletionState();
+    }
     m.PageControl1->setActivePageIndex(8);
     m.navigation().RecolourMenu();
-    QTest::keyClicks(m.Memo_Bemerkungen, "Netzlängen gemäss GIS 2025");
+    m.Memo_Bemerkungen->setText(QStringLiteral("Netzlängen gemäss GIS 2025"));
     QApplication::processEvents();
     m.grab().save(out + "/page8-before.png");
 
