@@ -1,7 +1,6 @@
 // Times whole logins through the login panel against the stand-in server
-// (HTTPS on loopback), single answer uploads over the kept-alive connection
-// and the whole submission (twenty steps, 21 requests). Prints figures; it
-// asserts nothing.
+// (HTTPS on loopback) and single answer uploads over the kept-alive
+// connection. Prints figures; it asserts nothing.
 //
 //   build/bench/bench_login [rounds]
 #include "outputs/Outputs.h"
@@ -98,9 +97,9 @@ int main(int argc, char *argv[])
                     ms.first(), ms[ms.size() / 2], ms.last());
     };
     report("login over HTTPS (7 requests)", logins);
-    report("answer upload F0102 (12 lines)", uploads);
     report("submission, every answer (21 req.)", submissionsAll);
     report("submission, changed answers only", submissionsChanged);
     std::printf("submission (every answer) / login: %.2f\n", median(submissionsAll) / median(logins));
+    report("answer upload F0102 (12 lines)", uploads);
     return 0;
 }

@@ -14,7 +14,6 @@ namespace statserver {
 namespace {
 
 constexpr const char *AnswersHeader = "jahr;benutzernummer;fnummer;antwort";
-constexpr const char *SurveyStatusNumber = "F99010199";
 constexpr std::size_t MaxLogLines = 200000;
 
 void Reply(httplib::Response &res, int status, const std::string &body)
@@ -473,6 +472,7 @@ std::optional<std::string> Service::accessYearRefusal(const User &user, int year
 std::optional<std::string> Service::submittedSurveyRefusal(const User &user, int year,
                                                            const std::vector<AnswerChange> &changes)
 {
+    static const std::string SurveyStatusNumber = "F99010199";
     if (user.developer || m_store.answer(user.id, year, SurveyStatusNumber) != std::optional<std::string>("2"))
         return std::nullopt;
     for (const AnswerChange &c : changes) {
