@@ -28,7 +28,7 @@ CostToolSummary::CostToolSummary(TForm_Main &main) : QObject(&main), m(main)
 
 void CostToolSummary::BitBtn_OrnakClick()
 {
-    // 1. The pipeline sums follow the grid: preparing its first cell brings
+    // The pipeline sums follow the grid: preparing its first cell brings
     // them up to date (and colours nothing, the page not being shown).
     m.StringGrid_Netz->cellStyle(0, 0);
 
@@ -43,7 +43,7 @@ void CostToolSummary::BitBtn_OrnakClick()
     for (int row = storages->fixedRows(); row < storages->rowCount(); ++row)
         in.storageVolumes.append(storages->cell(StorageVolumeColumn, row));
 
-    // 2.-4.
+    // The dialog under the button's caption, centred on the main window.
     TForm_DialogOrnak *d = m.DialogOrnak;
     d->setWindowTitle(m.BitBtn_Ornak->text());
     const QStringList values = CostToolFigures(in);

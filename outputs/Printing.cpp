@@ -44,12 +44,11 @@ void Printing::BitBtn_DruckenClick()
     // (text and lines, not pixels), so they stay sharp on any printer.
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    // 1.
+    // Cancelling the dialog changes nothing.
     if (!m.platform().printDialog(&m, printer))
         return;
     bool printed = false;
     {
-        // 2.
         const WaitCursor hourglass;
         printed = PrintAllPages(printer);
     }
@@ -59,12 +58,12 @@ void Printing::BitBtn_DruckenClick()
 
 bool Printing::PrintAllPages(QPrinter &printer)
 {
-    // 3. Each page shows the beginning of its explanation.
+    // Each page shows the beginning of its explanation.
     for (int i = FirstPrintedPage; i <= LastPrintedPage; ++i)
         if (auto *html = m.findChild<HtmlPanel *>(QStringLiteral("IpHtmlPanel%1").arg(i)))
             html->scrollToTop();
 
-    // 4.-6. One picture per page as the user sees it, the menu highlighting
+    // One picture per page as the user sees it, the menu highlighting
     // it. The pictures record the drawing of the widgets, not their pixels,
     // so that text stays text (sharp and searchable) on the sheet. Moving
     // through the pages neither asks to save nor marks anything.
@@ -81,8 +80,9 @@ bool Printing::PrintAllPages(QPrinter &printer)
         }
     }
 
-    // 7.-8. Landscape sheets; each picture keeps the window's size in inches
-    // and is stretched from the client area over the window's outer size.
+    // One landscape sheet per picture, in page order; each keeps the window's
+    // size in inches and is stretched from the client area over the window's
+    // outer size.
     printer.setPageOrientation(QPageLayout::Landscape);
     const QRect sheetRect = PrintedWindowRect(m.frameGeometry().size(), printer.logicalDpiX(), printer.logicalDpiY(),
                                               m.logicalDpiX());
@@ -99,7 +99,7 @@ bool Printing::PrintAllPages(QPrinter &printer)
         painter.drawPicture(0, 0, pictures[i]);
         painter.restore();
     }
-    // 9.
+    // Back on the submission page, highlighted as after a visit.
     m.PageControl1->setActivePageIndex(LastPrintedPage);
     m.navigation().RecolourMenu();
     if (painter.isActive())

@@ -29,7 +29,7 @@ Submission::Submission(TForm_Main &main) : QObject(&main), m(main)
 
 bool Submission::AllFormsComplete() const
 {
-    // Pages 1 to 7: every page but the start, submission and Debug pages.
+    // Forms 1 to 7: every page but the start, submission and Debug pages.
     const int forms = m.PageControl1->pageCount() - 3;
     for (int n = 1; n <= forms; ++n) {
         const auto *box = FormSupport::RequireChild<QCheckBox>(&m, QStringLiteral("CheckBox_Formular%1").arg(n));
@@ -42,19 +42,19 @@ bool Submission::AllFormsComplete() const
 
 void Submission::BitBtn_EinreichenClick()
 {
-    // 1. Every form complete and saved since.
+    // Every form marked complete and unchanged since its save.
     if (!AllFormsComplete()) {
         m.platform().showMessage(&m, m.T(2038));
         return;
     }
     SurveyTables &t = m.tables();
-    // 2.-4. Remarks, time stamp, status.
+    // Remarks on one line, the time stamp, the status "submitted".
     t.SetFValue(QStringLiteral("F99010211"), OneLineRemark(m.Memo_Bemerkungen->text()), ColAktuell);
     t.SetFValue(QStringLiteral("F99010212"), OneLineRemark(m.Memo_Feedback->text()), ColAktuell);
     t.SetFValue(QStringLiteral("F99010301"), SubmissionTimeStamp(m.platform().now(), m.VirtualUiMode), ColAktuell);
     t.SetFValue(StatusFNumber, QStringLiteral("2"), ColAktuell);
 
-    // 5. The twenty steps, the progress bar moved and painted after each.
+    // The twenty steps, the progress bar moved and painted after each.
     QProgressBar *bar = m.ProgressBar_Speichern;
     const int failedStep = UploadChain(SubmissionSteps())
                                .afterStep([bar](int done, int count) {
@@ -71,7 +71,6 @@ void Submission::BitBtn_EinreichenClick()
     } else {
         FinishSubmitted();
     }
-    // 7.
     bar->setValue(SubmissionProgressAtRest);
 }
 
