@@ -113,13 +113,15 @@ QList<QWidget *> TForm_Main::dialogsInTextOrder() const
             DialogKantone,            DialogSchaden,           DialogOrnak};
 }
 
-void TForm_Main::showEvent(QShowEvent *event)
+void TForm_Main::setVisible(bool visible)
 {
-    if (!m_shownOnce) {
+    // FormShow runs once, while the window is still hidden: a change of the
+    // window flags (remote-browser mode) hides a window that is already shown.
+    if (visible && !m_shownOnce) {
         m_shownOnce = true;
         FormShow();
     }
-    QWidget::showEvent(event);
+    QWidget::setVisible(visible);
 }
 
 void TForm_Main::FormShow()

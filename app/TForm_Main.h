@@ -118,8 +118,10 @@ public:
     // false when the file is missing or unreadable (the table is then kept).
     static bool LoadLocalTableFile(const QString &path, KeyedTable &table);
 
+    // Runs FormShow before the window is shown for the first time.
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSslSocket>
 #include <QUrl>
@@ -54,6 +55,63 @@ QString proxyHostPort(QString value)
         value = value.left(slash);
     return value;
 }
+
+// Shows the window's title as the title of the browser page: the remote
+// display carries it as its desktop name, which the session page takes over.
+class RemoteTitle : public QObject
+{
+public:
+    RemoteTitle(QWidget *window, QString display) : QObject(window), m_display(std::move(display))
+    {
+        window->installEventFilter(this);
+        publish(window->windowTitle());
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange)
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                publish(w->windowTitle());
+        return false;
+    }
+
+private:
+    // One setter at a time; the latest title wins.
+    void publish(const QString &title)
+    {
+        if (m_running) {
+            m_pending = title;
+            return;
+        }
+        m_running = true;
+        m_sent = title;
+        auto *process = new QProcess(this);
+        connect(process, &QProcess::finished, this, [this, process] { done(process); });
+        connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                done(process);
+        });
+        process->start(QStringLiteral("vncconfig"),
+                       {QStringLiteral("-display"), m_display, QStringLiteral("-set"), QStringLiteral("desktop=") + title});
+    }
+
+    void done(QProcess *process)
+    {
+        process->deleteLater();
+        m_running = false;
+        if (m_pending) {
+            const QString next = *m_pending;
+            m_pending.reset();
+            if (next != m_sent)
+                publish(next);
+        }
+    }
+
+    QString m_display;
+    QString m_sent;
+    std::optional<QString> m_pending;
+    bool m_running = false;
+};
 
 } // namespace
 
@@ -196,10 +254,23 @@ bool QtPlatform::fileExists(const QString &name)
     return !name.isEmpty() && QFileInfo(name).isFile();
 }
 
+bool InsideWebAccessSession(const QString &platformName, const QString &display, const QString &sessionDisplay)
+{
+    return platformName == QLatin1String("xcb") && !sessionDisplay.isEmpty() && display == sessionDisplay;
+}
+
 bool QtPlatform::startRemoteBrowser(QWidget *window, int timeoutMs)
 {
-    // The remote display needs nothing from the window on this platform: the
-    // window itself is pinned to the top left corner by the caller.
-    Q_UNUSED(window);
-    return timeoutMs > 0;
+    // The web access starts this process on the remote display of the
+    // browser session (a display server of its own per session), so the
+    // display is up before the program is: what is left is to make sure the
+    // window really is there and not on a local desktop, where a window
+    // pinned to the top left corner without the proxy settings would only
+    // be broken. Outside a session the start fails.
+    if (timeoutMs <= 0
+        || !InsideWebAccessSession(QGuiApplication::platformName(), qEnvironmentVariable("DISPLAY"),
+                                   qEnvironmentVariable("OVIDOR_WEBACCESS_DISPLAY")))
+        return false;
+    new RemoteTitle(window, qEnvironmentVariable("DISPLAY"));
+    return true;
 }

@@ -34,3 +34,8 @@ bool TlsLibrariesPresent(bool libeayExists, bool ssleayExists);
 // proxy variables such as http_proxy and https_proxy. Empty when neither is
 // set.
 QString ProxyListFromEnvironment(const QString &httpProxy, const QString &httpsProxy);
+
+// Whether the process runs inside a session of the web access: on the X
+// display the gateway started for it (`sessionDisplay`, from
+// OVIDOR_WEBACCESS_DISPLAY) through the xcb platform.
+bool InsideWebAccessSession(const QString &platformName, const QString &display, const QString &sessionDisplay);

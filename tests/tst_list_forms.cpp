@@ -54,7 +54,8 @@ struct Program : PagesProgram
     {
         m.localisation().ApplyLanguage();
         m.activateWindow();
-        QTest::qWaitForWindowActive(&m);
+        if (!QTest::qWaitForWindowActive(&m))
+            qWarning("the main window did not become active");
     }
     void openPage(int page)
     {
@@ -312,8 +313,7 @@ void ListFormsTest::networksSaveWritesSortedEntries()
              (QStringList{"Gemeindewerke Boniswil", "Wasser und Gas Fahrwangen"})); // the grid shows the order
 
     // Last year in the stored order: unchanged.
-    for (const QString &key : {"F01010301"})
-        t.SetFValue(key, QString(), ColVorjahr);
+    t.SetFValue("F01010301", QString(), ColVorjahr);
     for (int r = 1; r < t.fnummern().rowCount(); ++r) {
         const QString key = t.fnummern().cell(0, r);
         if (key.startsWith("F0101") || key.startsWith("F0103"))

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -49,6 +50,8 @@ private slots:
     void virtualUiSwitch_data();
     void virtualUiSwitch();
     void remoteBrowserFailureEndsTheStart();
+    void remoteDisplayOnlyInsideAWebAccessSession_data();
+    void remoteDisplayOnlyInsideAWebAccessSession();
     void formShowLaysOutTheWindow();
     void historicalYears_data();
     void historicalYears();
@@ -81,6 +84,11 @@ void StartupTest::virtualUiSwitch()
     QFETCH(bool, virtualUi);
     Program p(args);
     QCOMPARE(p.m().VirtualUiMode, virtualUi);
+    // The window is on screen in every mode, also once the remote-browser
+    // mode has changed its border icons.
+    QVERIFY(p.m().isVisible());
+    QVERIFY(p.m().windowHandle() && p.m().windowHandle()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&p.m()));
     QCOMPARE(p.m().Timer_Position.isActive(), virtualUi);
     QCOMPARE(p.m().GroupBox_Proxy->isVisibleTo(p.m().Panel_Login), !virtualUi);
     if (virtualUi) {
@@ -100,6 +108,34 @@ void StartupTest::remoteBrowserFailureEndsTheStart()
     FakePlatform platform;
     platform.remoteBrowserStarts = false;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, ProgramWindows::create(platform, {}, {"-virtualui"}));
+}
+
+void StartupTest::remoteDisplayOnlyInsideAWebAccessSession_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("sessionDisplay");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("the session's display") << "xcb" << ":3" << ":3" << true;
+    QTest::newRow("another display") << "xcb" << ":0" << ":3" << false;
+    QTest::newRow("no session") << "xcb" << ":0" << "" << false;
+    QTest::newRow("no display at all") << "xcb" << "" << "" << false;
+    QTest::newRow("not on X") << "offscreen" << ":3" << ":3" << false;
+}
+
+void StartupTest::remoteDisplayOnlyInsideAWebAccessSession()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, sessionDisplay);
+    QFETCH(bool, inside);
+    QCOMPARE(InsideWebAccessSession(platform, display, sessionDisplay), inside);
+    // The real platform refuses this (offscreen) process whatever the
+    // environment says.
+    qputenv("OVIDOR_WEBACCESS_DISPLAY", qgetenv("DISPLAY"));
+    QWidget window;
+    QVERIFY(!QtPlatform().startRemoteBrowser(&window, 60000));
+    qunsetenv("OVIDOR_WEBACCESS_DISPLAY");
 }
 
 void StartupTest::formShowLaysOutTheWindow()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Started by tools/demo.sh inside the demo folder: $1 = source tree, $2 = build tree.
+# Started by tools/demo.sh inside the demo folder: $1 = source tree, $2 = build tree,
+# $3 = --web for the web access instead of the client.
 #
 # Starts the stand-in statistics server over HTTPS on a free loopback port
 # with the demo data (store statserver.db in this folder, kept between runs;
@@ -9,6 +10,7 @@
 set -euo pipefail
 root=$1
 build=$2
+mode=${3:-}
 demo_data="$root/data/demo"
 here=$(pwd)
 server_bin="$build/statserver/statserver"
@@ -108,4 +110,10 @@ echo "Developer mode: create $here/ovidor-developer.marker and hold Shift+Ctrl a
 echo "Service/offline mode: hold Shift at the login."
 echo
 
-"$build/ovidor"
+if [ "$mode" = --web ]; then
+  # Every browser that opens the address gets its own Ovidor in this folder.
+  echo "Web access (certificate: $cert; the browser asks to accept it):"
+  "$build/webaccess/webaccess" --client "$build/ovidor" --client-dir "$here" --cert "$cert" --key "$key"
+else
+  "$build/ovidor"
+fi

@@ -10,7 +10,11 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool imagemagick poppler-utils
   tinyproxy-bin python3
+  # the web access and its test in a browser
+  tigervnc-standalone-server tigervnc-tools websockify novnc matchbox-window-manager chromium
 )
+# Node.js for the browser test (the machine image brings its own).
+command -v npm > /dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,4 +29,10 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The browser test's driver (npm registry, pinned by its lock file).
+browser_test="$(dirname "$0")/../webaccess/browser-test"
+if [ ! -f "$browser_test/node_modules/playwright-core/package.json" ]; then
+  (cd "$browser_test" && npm ci --no-audit --no-fund)
 fi
