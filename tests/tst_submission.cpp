@@ -6,16 +6,13 @@
 #include "support/PagesProgram.h"
 #include "support/ScriptedHttpServer.h"
 #include "server/HttpSession.h"
-#include "windows/widgets/LabeledEdit.h"
 #include "windows/widgets/Memo.h"
 #include "windows/widgets/Panel.h"
-#include "windows/widgets/Tag.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 

@@ -5,17 +5,12 @@
 #include "app/Navigation.h"
 #include "server/HttpSession.h"
 #include "server/ServerSession.h"
-#include "support/GridDriver.h"
 #include "support/LoginPanelDriver.h"
 #include "support/StatServerProcess.h"
-#include "tables/NumberRules.h"
 #include "windows/widgets/LabeledEdit.h"
 #include "windows/widgets/Memo.h"
 #include "windows/widgets/Panel.h"
-#include "windows/widgets/Tag.h"
 
-#include <QCheckBox>
-#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QUrl>
