@@ -36,6 +36,14 @@ DeploymentSettings DeploymentSettings::load(const QStringList &candidates)
         read("Server/AuthPassPhrase", s.m_authPassPhrase);
         read("Server/ExtraCaFile", s.m_extraCaFile);
         read("Server/WebAccessHost", s.m_webAccessHost);
+        QString fallback;
+        read("Server/PlainHttpFallback", fallback);
+        const QString f = fallback.toLower();
+        if (f == QLatin1String("0") || f == QLatin1String("false") || f == QLatin1String("no") || f == QLatin1String("off"))
+            s.m_plainHttpFallback = false;
+        else if (!f.isEmpty() && f != QLatin1String("1") && f != QLatin1String("true") && f != QLatin1String("yes")
+                 && f != QLatin1String("on"))
+            s.m_badFallbackValue = fallback;
         read("Developer/MarkerFile", s.m_markerFile);
         read("Developer/TestUser", s.m_testUser);
         read("Developer/TestPassword", s.m_testPassword);
@@ -73,6 +81,10 @@ QString DeploymentSettings::serverSettingsProblem() const
         return missing;
     if (m_configHost.isEmpty())
         return QStringLiteral("Einstellung [Server] ConfigHost ist leer in %1").arg(QDir::toNativeSeparators(m_path));
+    if (!m_badFallbackValue.isEmpty())
+        return QStringLiteral("Einstellung [Server] PlainHttpFallback in %1 muss 1 (erlaubt) oder 0 (nicht erlaubt) "
+                              "sein, nicht «%2».")
+            .arg(QDir::toNativeSeparators(m_path), m_badFallbackValue);
     return {};
 }
 

@@ -6,7 +6,8 @@
 // The operator's deployment settings from "ovidor.ini", looked up in the
 // working directory first and then beside the executable.
 //
-//   [Server]    ConfigHost, AuthUser, AuthPassPhrase, ExtraCaFile, WebAccessHost
+//   [Server]    ConfigHost, AuthUser, AuthPassPhrase, ExtraCaFile, WebAccessHost,
+//               PlainHttpFallback
 //   [Developer] MarkerFile, TestUser, TestPassword
 class DeploymentSettings
 {
@@ -27,6 +28,10 @@ public:
     QString authPassPhrase() const { return m_authPassPhrase; }
     QString extraCaFile() const { return m_extraCaFile; }
     QString webAccessHost() const { return m_webAccessHost; }
+    // Whether the login may go on over plain HTTP when TLS fails or is not
+    // available (default yes); a deployment that allows only encrypted
+    // connections sets PlainHttpFallback=0.
+    bool plainHttpFallback() const { return m_plainHttpFallback; }
     QString markerFile() const { return m_markerFile; }
     QString testUser() const { return m_testUser; }
     QString testPassword() const { return m_testPassword; }
@@ -47,6 +52,7 @@ public:
     }
     void setExtraCaFile(const QString &v) { m_extraCaFile = v; }
     void setWebAccessHost(const QString &v) { m_webAccessHost = v; }
+    void setPlainHttpFallback(bool v) { m_plainHttpFallback = v; }
     void setDeveloper(const QString &marker, const QString &user, const QString &password)
     {
         m_markerFile = marker;
@@ -63,4 +69,6 @@ private:
     QStringList m_present;
     QString m_configHost, m_authUser, m_authPassPhrase, m_extraCaFile, m_webAccessHost;
     QString m_markerFile, m_testUser, m_testPassword;
+    bool m_plainHttpFallback = true;
+    QString m_badFallbackValue; // the value when it was neither yes nor no
 };

@@ -10,7 +10,6 @@
 #include "windows/widgets/Tag.h"
 
 #include <QCheckBox>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -52,13 +51,13 @@ Navigation::Navigation(TForm_Main &main) : QObject(&main), m(main)
 
 bool Navigation::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint())) {
-            Label_weiterClick();
-            return true;
-        }
+    // The "weiter" labels: a click and a double-click each move one page on.
+    auto *label = qobject_cast<QWidget *>(watched);
+    if (!label)
+        return QObject::eventFilter(watched, event);
+    if (m_labelClicks[label].feed(label, event) != ClickSequence::Event::None) {
+        Label_weiterClick();
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

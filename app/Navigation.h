@@ -1,5 +1,8 @@
 #pragma once
 
+#include "windows/widgets/ClickSequence.h"
+
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -39,4 +42,5 @@ private:
     int pageOf(const QObject *sender) const;
 
     TForm_Main &m;
+    QHash<const QObject *, ClickSequence> m_labelClicks;
 };

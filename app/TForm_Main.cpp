@@ -6,17 +6,20 @@
 #include "outputs/Outputs.h"
 #include "platform/Platform.h"
 #include "server/ServerSession.h"
+#include "server/rules/LoginAnswers.h"
 #include "tables/tools/DebugTools.h"
 #include "tables/Delimited.h"
 #include "tables/NumberRules.h"
+#include "tables/TextFile.h"
 #include "windows/Dialogs.h"
+#include "windows/widgets/Memo.h"
 #include "windows/widgets/Tag.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
+#include <QKeyEvent>
 #include <QProxyStyle>
-#include <QStringDecoder>
+#include <QScreen>
 
 #include <stdexcept>
 
@@ -73,8 +76,22 @@ TForm_Main::TForm_Main(Platform &platform, DeploymentSettings settings, QStringL
     connect(RadioButton_Datenerhebung, &QRadioButton::clicked, this, &TForm_Main::RadioButton_HistorischeWerteClick);
     connect(RadioButton_HistorischeWerte, &QRadioButton::clicked, this, &TForm_Main::RadioButton_HistorischeWerteClick);
     connect(BitBtn_Login, &QPushButton::clicked, this, &TForm_Main::BitBtn_LoginClick);
-    connect(Edit_LoginBenutzername, &QLineEdit::returnPressed, BitBtn_Login, &QPushButton::click);
-    connect(Edit_LoginPasswort, &QLineEdit::returnPressed, BitBtn_Login, &QPushButton::click);
+    // The login button is the panel's default button: Enter on any control
+    // of the login panel that does not use the key itself clicks it.
+    Panel_Login->installEventFilter(this);
+}
+
+bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Panel_Login && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (BitBtn_Login->isVisible() && BitBtn_Login->isEnabled())
+                BitBtn_Login->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 TForm_Main::~TForm_Main() = default;
@@ -98,6 +115,22 @@ void TForm_Main::attachDialogs(TForm_DialogNetz *netz, TForm_DialogSchaden *scha
     m_outputs = std::make_unique<Outputs>(*this);
     m_debugTools = std::make_unique<DebugTools>(*this);
     m_server->onFillForms = [this] { FillAllForms(); };
+    // Every memo of the main window and of the dialogs says when a paste
+    // was cut at its length limit.
+    const QList<Memo *> memos = findChildren<Memo *>();
+    for (Memo *memo : memos)
+        connect(memo, &Memo::textCut, this, [this, memo] { MemoTextCut(memo); });
+}
+
+void TForm_Main::MemoTextCut(Memo *memo)
+{
+    QString text = T(2068);
+    if (text.isEmpty())
+        text = BuiltInForDisplay(QStringLiteral(
+            "Der eingefügte Text war zu lang: Nur die ersten %s Zeichen wurden übernommen.||Le texte collé était trop "
+            "long : seuls les %s premiers caractères ont été repris."));
+    text.replace(QLatin1String("%s"), QString::number(memo->maxLength()));
+    m_platform.showMessage(memo->window(), text);
 }
 
 void TForm_Main::FillAllForms()
@@ -146,8 +179,14 @@ void TForm_Main::FormShow()
             b->setEnabled(false);
         GroupBox_Proxy->hide();
     }
-    // 3. Client area 1000 x 567.
+    // 3. Client area 1000 x 567, the window in the centre of the screen
+    // (its top left corner kept on the screen).
     setFixedSize(1000, 567);
+    if (!VirtualUiMode && screen()) {
+        const QRect area = screen()->availableGeometry();
+        move(qMax(area.left(), area.left() + (area.width() - width()) / 2),
+             qMax(area.top(), area.top() + (area.height() - height()) / 2));
+    }
     // 4. The login panel covers the client area.
     Panel_Login->setGeometry(0, 0, width(), height());
     // 5. Version line of the info memo.
@@ -289,20 +328,11 @@ void TForm_Main::BitBtn_LoginClick()
 
 bool TForm_Main::LoadLocalTableFile(const QString &path, KeyedTable &table)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QString> text = ReadTextFile(path);
+    if (!text)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) // not UTF-8: read as the Windows code page of older files
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
     QVector<QStringList> rows;
-    for (const QString &line : SplitLines(text)) {
+    for (const QString &line : SplitLines(*text)) {
         if (line.isEmpty())
             continue;
         rows.append(SplitDelimited(line, QLatin1Char(';')));

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Platform;
+class Memo;
 class Localisation;
 class Navigation;
 class ServerSession;
@@ -107,6 +108,10 @@ public:
     // raised, then the completion marks.
     void FillAllForms();
 
+    // Says that a paste into `memo` was cut at the memo's length limit
+    // (text 2068, the limit in place of its "%s").
+    void MemoTextCut(Memo *memo);
+
     // Runs pending window events (repaints status and progress panels).
     static void ProcessPendingEvents();
 
@@ -123,6 +128,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Platform &m_platform;

@@ -2,13 +2,16 @@
 
 #include "app/TForm_Main.h"
 #include "forms/Delivery.h"
+#include "forms/FileDialogs.h"
 #include "forms/MasterData.h"
 #include "forms/Networks.h"
+#include "forms/Pipeline.h"
 #include "forms/Storage.h"
 
 SurveyForms::SurveyForms(TForm_Main &main)
     : m(main), m_masterData(std::make_unique<MasterDataForm>(main)), m_networks(std::make_unique<NetworksForm>(main)),
-      m_delivery(std::make_unique<DeliveryForm>(main)), m_storage(std::make_unique<StorageForm>(main))
+      m_delivery(std::make_unique<DeliveryForm>(main)), m_storage(std::make_unique<StorageForm>(main)),
+      m_fileDialogs(std::make_unique<FileDialogs>(main.platform())), m_pipeline(std::make_unique<PipelineForm>(main))
 {
 }
 
@@ -23,6 +26,7 @@ void SurveyForms::FillAll()
     SetDeliveryPreviousYearHints();
     m_storage->LoadStorageForm();
     RefreshStorageTypeTexts();
+    m_pipeline->LoadPipelineGrid();
     SetCantonsRowTexts();
     FillDamageCategoryNames();
 }

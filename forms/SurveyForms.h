@@ -7,6 +7,8 @@ class MasterDataForm;
 class NetworksForm;
 class DeliveryForm;
 class StorageForm;
+class PipelineForm;
+class FileDialogs;
 
 // The seven survey forms: their fill routines, the language-dependent
 // refreshes and the handlers of their pages and dialogs.
@@ -29,6 +31,8 @@ public:
     NetworksForm &networks() { return *m_networks; }
     DeliveryForm &delivery() { return *m_delivery; }
     StorageForm &storage() { return *m_storage; }
+    PipelineForm &pipeline() { return *m_pipeline; }
+    FileDialogs &fileDialogs() { return *m_fileDialogs; }
 
 private:
     TForm_Main &m;
@@ -36,4 +40,6 @@ private:
     std::unique_ptr<NetworksForm> m_networks;
     std::unique_ptr<DeliveryForm> m_delivery;
     std::unique_ptr<StorageForm> m_storage;
+    std::unique_ptr<FileDialogs> m_fileDialogs;
+    std::unique_ptr<PipelineForm> m_pipeline;
 };

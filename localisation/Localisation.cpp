@@ -112,7 +112,9 @@ void Localisation::ApplyTextsByTag(QWidget *form)
         } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
             const QSignalBlocker block(combo);
             combo->clear();
-            combo->addItems(T(tag).split(QStringLiteral("\r\n")));
+            // One item per line; a line break at the end starts no empty
+            // item, and an empty text gives none.
+            combo->addItems(SplitLines(T(tag)));
             combo->setCurrentIndex(0);
         } else if (auto *img = qobject_cast<Image *>(o)) {
             img->setToolTip(ForDisplay(T(tag)));

@@ -201,19 +201,11 @@ bool QtPlatform::printDialog(QWidget *parent, QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool TlsLibrariesPresent(bool libeayExists, bool ssleayExists)
-{
-    return libeayExists && ssleayExists;
-}
-
 bool QtPlatform::tlsAvailable()
 {
-#ifdef Q_OS_WIN
-    return TlsLibrariesPresent(fileExists(QStringLiteral("libeay32.dll")),
-                               fileExists(QStringLiteral("ssleay32.dll")));
-#else
+    // The TLS backend answers for itself: on Windows the system's own TLS
+    // (or OpenSSL, if that is the backend Qt loads), elsewhere OpenSSL.
     return QSslSocket::supportsSsl();
-#endif
 }
 
 QString ProxyListFromEnvironment(const QString &httpProxy, const QString &httpsProxy)

@@ -26,10 +26,6 @@ public:
     bool startRemoteBrowser(QWidget *window, int timeoutMs) override;
 };
 
-// Both TLS library files of the Windows build must be present in the
-// working directory for HTTPS to be offered there.
-bool TlsLibrariesPresent(bool libeayExists, bool ssleayExists);
-
 // Builds the named proxy list text ("http=host:port;https=host:port") from
 // proxy variables such as http_proxy and https_proxy. Empty when neither is
 // set.

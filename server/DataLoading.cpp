@@ -28,14 +28,16 @@ void ServerSession::LoadTexts()
 {
     StatusLine(QStringLiteral("Texte/Sprachen werden geladen..."));
     SurveyTables &t = m.tables();
-    const HttpResult r = Request(RequestKind::Download, m.UrlScheme + t.GetConfigValue(QStringLiteral("UrlTexte")));
-    const std::optional<QString> text = r.ok ? r.text() : std::nullopt;
-    if (!text) {
+    const std::optional<QString> address = LoginAddress(QStringLiteral("UrlTexte"));
+    if (!address)
+        return;
+    const HttpResult r = Request(RequestKind::Download, m.UrlScheme + *address);
+    if (!r.ok) {
         LoginStepOk = false;
         ShowBuiltIn(BuiltInMessage::ConnectionFailed(m.settings().webAccessHost()));
         return;
     }
-    t.texte().replaceAll(KeyedRowsFromAnswer(*text, 4));
+    t.texte().replaceAll(KeyedRowsFromAnswer(r.text(), 4));
     m.LanguageIndex = ChooseLanguage(t.GetUValue(QStringLiteral("U01250000")), t.GetText(1, 2) == QLatin1String("1"),
                                      t.GetText(1, 3) == QLatin1String("1"));
     m.localisation().ApplyLanguage();
@@ -59,16 +61,19 @@ QString valuesFailedMessage(TForm_Main &m)
 std::optional<QString> ServerSession::DownloadValues(const QString &urlKey, const QString &placeholder,
                                                     const QString &year)
 {
-    QString target = m.tables().GetConfigValue(urlKey);
+    const std::optional<QString> address = LoginAddress(urlKey);
+    if (!address)
+        return std::nullopt;
+    QString target = *address;
     if (HistoricalMode())
         target = ReplaceUrlPlaceholder(target, placeholder, year);
     const HttpResult r = Request(RequestKind::Download, m.UrlScheme + target + m.CredentialHash);
-    std::optional<QString> text = r.ok ? r.text() : std::nullopt;
-    if (!text) {
+    if (!r.ok) {
         LoginStepOk = false;
         m.platform().showMessage(&m, valuesFailedMessage(m));
+        return std::nullopt;
     }
-    return text;
+    return r.text();
 }
 
 void ServerSession::LoadPreviousYearValues()

@@ -1,5 +1,7 @@
 #include "server/HttpSession.h"
 
+#include "tables/TextDecoding.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEventLoop>
@@ -10,7 +12,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QStringDecoder>
+#include <QSslError>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,13 +47,9 @@ int HttpTimeouts::forKind(RequestKind kind) const
     return downloadMs;
 }
 
-std::optional<QString> HttpResult::text() const
+QString HttpResult::text() const
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString decoded = utf8(body);
-    if (utf8.hasError())
-        return std::nullopt;
-    return decoded;
+    return DecodeUtf8OrWindows1252(body);
 }
 
 QString Md5Hex(const QString &text)
@@ -106,7 +104,7 @@ HttpResult HttpSession::post(const QString &url, const QByteArray &formBody)
 HttpResult HttpSession::send(bool isPost, const QString &address, const QByteArray &body)
 {
     HttpResult result;
-    const QUrl url(address, QUrl::StrictMode);
+    const QUrl url(address, QUrl::TolerantMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         result.error = QStringLiteral("invalid address: ") + address;
@@ -161,6 +159,10 @@ HttpResult HttpSession::send(bool isPost, const QString &address, const QByteArr
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         reply->abort();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError> &errors) {
+        for (const QSslError &e : errors)
+            result.untrustedCertificate.append(e.errorString());
     });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
         if (received > maxBody && !tooLarge) {

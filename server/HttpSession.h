@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
-#include <optional>
 
 class QNetworkAccessManager;
 
@@ -50,16 +50,25 @@ struct HttpResult
     int status = 0;  // HTTP status, 0 when there was no answer
     QByteArray body; // only when ok
     QString error;   // what went wrong, for diagnostics
+    // Why the server's certificate was not trusted, when that ended the
+    // request; empty for every other outcome (a TLS peer that does not
+    // answer with TLS included).
+    QStringList untrustedCertificate;
 
-    // The body read as UTF-8; nothing when it is not valid UTF-8.
-    std::optional<QString> text() const;
+    // The body as text: UTF-8, else Windows-1252, like the local files.
+    QString text() const;
 };
 
 // One request: built with its time-out and settings, sent once, freed
 // afterwards. Sending blocks in a local event loop that paints the windows
 // but holds back user input, and ends at the time-out at the latest.
 // Redirects are not followed; TLS peers are verified against the system CAs
-// and the extra CA file.
+// and the extra CA file, and a certificate that is not trusted ends the
+// request. The address is read tolerantly and sent as it stands: characters
+// that cannot go into a request line as they are (a space, "{", "|") are
+// percent-encoded, escapes already in it are kept (those of letters, digits
+// and "-._~" go out as the character itself, which names the same
+// resource).
 class HttpSession
 {
 public:

@@ -36,6 +36,22 @@ void ServerSession::StatusAppend(const QString &text)
     repaintPending();
 }
 
+void ServerSession::StatusNote(const QString &builtInMessage)
+{
+    for (const QString &line : builtInMessage.split(QStringLiteral("||")))
+        StatusLine(BuiltInForDisplay(line));
+}
+
+std::optional<QString> ServerSession::LoginAddress(const QString &key)
+{
+    std::optional<QString> address = ConfiguredAddress(key);
+    if (!address) {
+        LoginStepOk = false;
+        ShowBuiltIn(BuiltInMessage::AddressMissing(key));
+    }
+    return address;
+}
+
 void ServerSession::ShowBuiltIn(const QString &message)
 {
     m.platform().showMessage(&m, BuiltInForDisplay(message));
@@ -98,8 +114,28 @@ void ServerSession::OnlineLogin()
 void ServerSession::CheckConnection()
 {
     StatusLine(QStringLiteral("Verbindung wird geprüft..."));
-    if (Request(RequestKind::ConnectionCheck, m.UrlScheme + ConfigUrl()).ok) {
+    const bool plainAllowed = m.settings().plainHttpFallback();
+    const bool tls = m.UrlScheme == QLatin1String("https://");
+    if (!tls && !plainAllowed) {
+        LoginStepOk = false;
+        ShowBuiltIn(BuiltInMessage::EncryptedConnectionFailed(TlsOutcome::Unavailable));
+        return;
+    }
+    const HttpResult first = Request(RequestKind::ConnectionCheck, m.UrlScheme + ConfigUrl());
+    if (first.ok) {
         StatusAppend(QStringLiteral("✔"));
+        if (!tls)
+            StatusNote(BuiltInMessage::UnencryptedConnection(TlsOutcome::Unavailable));
+        return;
+    }
+    // Why the encrypted attempt failed: a certificate that is not trusted is
+    // never accepted, and the user is told when the login goes on without it.
+    const TlsOutcome why = !tls                                  ? TlsOutcome::Unavailable
+                           : first.untrustedCertificate.isEmpty() ? TlsOutcome::NoTlsAnswer
+                                                                  : TlsOutcome::Untrusted;
+    if (!plainAllowed) {
+        LoginStepOk = false;
+        ShowBuiltIn(BuiltInMessage::EncryptedConnectionFailed(why));
         return;
     }
     // One more try without TLS; the scheme stays plain for the rest of the run.
@@ -107,6 +143,7 @@ void ServerSession::CheckConnection()
     StatusAppend(QStringLiteral("."));
     if (Request(RequestKind::ConnectionCheck, m.UrlScheme + ConfigUrl()).ok) {
         StatusAppend(QStringLiteral("✔"));
+        StatusNote(BuiltInMessage::UnencryptedConnection(why));
         return;
     }
     LoginStepOk = false;
@@ -117,13 +154,12 @@ void ServerSession::LoadConfiguration()
 {
     StatusLine(QStringLiteral("Konfiguration wird geladen..."));
     const HttpResult r = Request(RequestKind::Download, m.UrlScheme + ConfigUrl());
-    const std::optional<QString> text = r.ok ? r.text() : std::nullopt;
-    if (!text) {
+    if (!r.ok) {
         LoginStepOk = false;
         ShowBuiltIn(BuiltInMessage::ConnectionFailed(m.settings().webAccessHost()));
         return;
     }
-    m.tables().konfiguration().replaceAll(KeyedRowsFromAnswer(*text, 2));
+    m.tables().konfiguration().replaceAll(KeyedRowsFromAnswer(r.text(), 2));
     StatusAppend(QStringLiteral("✔"));
 }
 
@@ -145,10 +181,14 @@ void ServerSession::LoadMasterData()
 {
     StatusLine(QStringLiteral("Stammdaten werden geladen..."));
     SurveyTables &t = m.tables();
-    const HttpResult r =
-        Request(RequestKind::Download, m.UrlScheme + t.GetConfigValue(QStringLiteral("UrlStammdaten")) + m.CredentialHash);
-    const std::optional<QString> text = r.ok ? r.text() : std::nullopt;
-    if (!text || IsLoginRejection(*text)) {
+    // A configuration without the address is no failed login: nothing was
+    // asked, nothing is counted.
+    const std::optional<QString> address = LoginAddress(QStringLiteral("UrlStammdaten"));
+    if (!address)
+        return;
+    const HttpResult r = Request(RequestKind::Download, m.UrlScheme + *address + m.CredentialHash);
+    const QString text = r.ok ? r.text() : QString();
+    if (!r.ok || IsLoginRejection(text)) {
         LoginStepOk = false;
         ShowBuiltIn(BuiltInMessage::LoginFailed);
         const int failures = tagOf(m.BitBtn_Login) + 1;
@@ -162,7 +202,7 @@ void ServerSession::LoadMasterData()
     KeyedTable &u = t.unummern();
     for (int r = 1; r < u.rowCount(); ++r)
         u.setCell(1, r, QString());
-    for (const auto &[key, value] : MasterDataValues(*text))
+    for (const auto &[key, value] : MasterDataValues(text))
         t.SetUValue(key, value);
     StatusAppend(QStringLiteral("✔"));
     CheckAccessYears();

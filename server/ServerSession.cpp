@@ -74,3 +74,11 @@ QString ServerSession::ConfigUrl() const
         host.chop(1);
     return host + QStringLiteral("/auth_get_config.php");
 }
+
+std::optional<QString> ServerSession::ConfiguredAddress(const QString &key) const
+{
+    const QString value = m.tables().GetConfigValue(key);
+    if (value.trimmed().isEmpty())
+        return std::nullopt;
+    return value;
+}

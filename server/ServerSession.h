@@ -45,6 +45,10 @@ public:
 
     // The address of the configuration endpoint without scheme.
     QString ConfigUrl() const;
+    // The host-and-path value of a configuration key, as configured;
+    // nothing when the key is missing or blank (the scheme followed directly
+    // by the credential digest would name the digest as host).
+    std::optional<QString> ConfiguredAddress(const QString &key) const;
 
     // Fills every page from the tables and shows the completion marks; the
     // main window wires it (the forms and the navigation live above this
@@ -79,6 +83,11 @@ private:
     // Status memo: a new line, and text appended to the last line.
     void StatusLine(const QString &line);
     void StatusAppend(const QString &text);
+    // A built-in German||French note as one status line per language.
+    void StatusNote(const QString &builtInMessage);
+    // The address of a login step's request behind `key`; a missing one
+    // ends the login with a message naming the key.
+    std::optional<QString> LoginAddress(const QString &key);
     // A built-in German||French message ("|" becomes a line break).
     void ShowBuiltIn(const QString &message);
     // A message of the text table in the current language.

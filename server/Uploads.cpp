@@ -44,8 +44,10 @@ bool ServerSession::UploadMasterData()
 {
     SendingIndicator sending(m);
     const QByteArray body = FormBody(QStringLiteral("stammdaten"), MasterDataCsv(m.tables().unummern()));
-    const QString url = m.UrlScheme + m.tables().GetConfigValue(QStringLiteral("UrlUploadStammdaten")) + m.CredentialHash;
-    return accepted(Request(RequestKind::Upload, url, body));
+    const std::optional<QString> address = ConfiguredAddress(QStringLiteral("UrlUploadStammdaten"));
+    if (!address)
+        return false; // nowhere to send it: refused without a request
+    return accepted(Request(RequestKind::Upload, m.UrlScheme + *address + m.CredentialHash, body));
 }
 
 bool ServerSession::UploadAnswers(const QString &prefix)
@@ -58,7 +60,10 @@ bool ServerSession::UploadAnswers(const QString &prefix)
     if (upload.sent.isEmpty())
         return true;
 
-    QString target = t.GetConfigValue(QStringLiteral("UrlUploadWerte"));
+    const std::optional<QString> address = ConfiguredAddress(QStringLiteral("UrlUploadWerte"));
+    if (!address)
+        return false; // nowhere to send them: refused without a request
+    QString target = *address;
     if (HistoricalMode())
         target = ReplaceUrlPlaceholder(target, QStringLiteral("config_aktuell"), year);
     const QString url = m.UrlScheme + target + m.CredentialHash;

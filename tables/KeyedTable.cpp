@@ -24,6 +24,7 @@ void KeyedTable::setCell(int col, int row, const QString &value)
     if (c == value)
         return;
     c = value;
+    ++m_revision;
     if (col == 0)
         invalidateIndex();
     const QModelIndex i = index(row, col);
@@ -68,6 +69,7 @@ int KeyedTable::appendRow(const QStringList &cells)
         row.append(QString());
     m_rows.append(row);
     endInsertRows();
+    ++m_revision;
     invalidateIndex();
     return r;
 }
@@ -89,6 +91,7 @@ void KeyedTable::setRowCount(int rows)
         m_rows.resize(rows);
         endRemoveRows();
     }
+    ++m_revision;
     invalidateIndex();
 }
 
@@ -105,6 +108,7 @@ void KeyedTable::replaceAll(const QVector<QStringList> &rows)
     if (m_rows.isEmpty())
         m_rows.append(QStringList(QVector<QString>(m_columns)));
     endResetModel();
+    ++m_revision;
     invalidateIndex();
 }
 
@@ -114,6 +118,7 @@ void KeyedTable::clearColumn(int col)
         return;
     for (QStringList &row : m_rows)
         row[col].clear();
+    ++m_revision;
     if (col == 0)
         invalidateIndex();
     emit dataChanged(index(0, col), index(rowCount() - 1, col));

@@ -46,6 +46,10 @@ public:
 
     const QStringList &row(int r) const { return m_rows[r]; }
 
+    // Grows with every change of a cell or of the rows, so that a reader can
+    // keep what it derived from the table until the table changes.
+    quint64 revision() const { return m_revision; }
+
     // QAbstractTableModel
     int rowCount(const QModelIndex &parent) const override;
     int columnCount(const QModelIndex &parent) const override;
@@ -61,6 +65,7 @@ private:
     int m_columns;
     int m_fixedRows = 1;
     bool m_readOnly = false;
+    quint64 m_revision = 0;
     QVector<QStringList> m_rows;
     mutable QHash<QString, int> m_index;
     mutable bool m_indexValid = false;

@@ -2,7 +2,9 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 NumberFormat NumberFormatSettings;
 
@@ -132,30 +134,119 @@ int ParseInteger(const QString &text, int defaultValue)
     return ok ? v : defaultValue;
 }
 
+namespace {
+
+// The shortest decimal digits that read back as `magnitude` (> 0): the text
+// a person typed for a typed value. `digits` holds no leading or trailing
+// zeros; the value is 0.digits x 10^point.
+struct DecimalDigits
+{
+    QByteArray digits;
+    int point = 0;
+};
+
+DecimalDigits shortestDigits(double magnitude)
+{
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const std::string_view text(buffer, std::size_t(written.ptr - buffer));
+    const std::size_t e = text.find('e');
+    DecimalDigits d;
+    for (const char c : text.substr(0, e))
+        if (c != '.')
+            d.digits.append(c);
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    d.point = exponent + 1;
+    while (d.digits.size() > 1 && d.digits.endsWith('0'))
+        d.digits.chop(1);
+    return d;
+}
+
+// The digits of `d` from the units' place (or its first digit, whichever is
+// higher) down to 10^-decimals, rounded half away from zero on the decimal
+// digits; the point sits `decimals` places from the end.
+QByteArray roundedFixed(const DecimalDigits &d, int decimals)
+{
+    const int integerPlaces = qMax(d.point, 1);
+    auto digitAt = [&](int index) { // index 0 is the first of d.digits
+        return index >= 0 && index < d.digits.size() ? d.digits.at(index) : '0';
+    };
+    QByteArray fixed;
+    const int first = d.point - integerPlaces;
+    for (int i = 0; i < integerPlaces + decimals; ++i)
+        fixed.append(digitAt(first + i));
+    if (digitAt(d.point + decimals) >= '5') {
+        int i = int(fixed.size()) - 1;
+        while (i >= 0 && fixed[i] == '9')
+            fixed[i--] = '0';
+        if (i >= 0)
+            ++fixed[i];
+        else
+            fixed.prepend('1');
+    }
+    return fixed;
+}
+
+// d rounded half away from zero to `significant` digits.
+DecimalDigits roundedSignificant(DecimalDigits d, int significant)
+{
+    if (d.digits.size() <= significant) {
+        d.digits.append(QByteArray(significant - d.digits.size(), '0'));
+        return d;
+    }
+    const bool up = d.digits.at(significant) >= '5';
+    d.digits.truncate(significant);
+    if (up) {
+        int i = significant - 1;
+        while (i >= 0 && d.digits[i] == '9')
+            d.digits[i--] = '0';
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {
+            d.digits = '1' + QByteArray(significant - 1, '0');
+            ++d.point;
+        }
+    }
+    return d;
+}
+
+} // namespace
+
 QString FormatFixed(double value, int decimals)
 {
     decimals = qBound(0, decimals, 18);
     if (!std::isfinite(value))
         return QString::number(value);
+    const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
-    if (magnitude >= 1e10) {
-        // Exponent notation: d.ddddddddd E sign exponent (at least `decimals`
-        // exponent digits, at most four).
-        QString mantissaExp = QString::number(value, 'e', 9);
-        const qsizetype e = mantissaExp.indexOf(QLatin1Char('e'));
-        const QString mantissa = mantissaExp.left(e);
-        const int exponent = mantissaExp.mid(e + 1).toInt();
-        const int expDigits = qBound(0, decimals, 4);
-        return mantissa + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-               + QStringLiteral("%1").arg(std::abs(exponent), expDigits, 10, QLatin1Char('0'));
+    if (magnitude == 0.0)
+        return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+    const DecimalDigits d = shortestDigits(magnitude);
+
+    QByteArray fixed = roundedFixed(d, decimals);
+    QByteArray integerPart = fixed.left(fixed.size() - decimals);
+    while (integerPart.size() > 1 && integerPart.startsWith('0'))
+        integerPart.remove(0, 1);
+    if (integerPart.size() <= 10) {
+        const QByteArray fraction = fixed.right(decimals);
+        const bool zero = integerPart == "0" && fraction.count('0') == fraction.size();
+        QString text = QString::fromLatin1(integerPart);
+        if (decimals > 0)
+            text += QLatin1Char('.') + QString::fromLatin1(fraction);
+        return negative && !zero ? QLatin1Char('-') + text : text; // no "-0.00"
     }
-    const double scale = std::pow(10.0, decimals);
-    double rounded = value;
-    if (magnitude * scale < 1e15)
-        rounded = std::round(value * scale) / scale;
-    if (rounded == 0.0)
-        rounded = 0.0; // no "-0.00"
-    return QString::number(rounded, 'f', decimals);
+
+    // More than 10 integer digits once rounded: exponent notation with 10
+    // significant digits, d.ddddddddd E sign exponent (at least `decimals`
+    // exponent digits, at most four).
+    const DecimalDigits m = roundedSignificant(d, 10);
+    const int exponent = m.point - 1;
+    const int expDigits = qBound(0, decimals, 4);
+    const QString mantissa = QString::fromLatin1(m.digits.left(1)) + QLatin1Char('.') + QString::fromLatin1(m.digits.mid(1));
+    return (negative ? QStringLiteral("-") : QString()) + mantissa + QLatin1Char('E')
+           + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+           + QStringLiteral("%1").arg(std::abs(exponent), expDigits, 10, QLatin1Char('0'));
 }
 
 QString FormatOneDecimal(double value)

@@ -33,9 +33,12 @@ double ParseDecimal(const QString &text, double defaultValue);
 // Plain decimal integer (optional sign); anything else gives the default.
 int ParseInteger(const QString &text, int defaultValue);
 
-// Fixed notation with "." and exactly `decimals` digits after the point, ties
-// rounded away from zero; more than 10 integer digits fall back to exponent
-// notation with 10 significant digits.
+// Fixed notation with "." and exactly `decimals` digits after the point. The
+// rounding works on the decimal text of the value (the shortest one that
+// reads back as it, so the text the user typed), half away from zero: 1.005
+// gives "1.01" as a person computes it, not the "1.00" of the binary double.
+// A result with more than 10 integer digits once rounded falls back to
+// exponent notation with 10 significant digits.
 QString FormatFixed(double value, int decimals);
 
 // The "%.1f" display format of computed figures.

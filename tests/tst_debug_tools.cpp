@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +52,7 @@ private slots:
     void fillAndClear();
     void onlyExportOutsideAdminMode();
     void importTextsFromAllWindows();
+    void sendOneNeedsAnAnswerRow();
 
 private:
     QTemporaryDir m_dir;
@@ -149,6 +151,33 @@ void DebugToolsTest::importTextsFromAllWindows()
     QCOMPARE(t.cell(1, t.findRow("11522")), p.m->findChild<Panel *>("Panel7")->toolTip().replace('\n', '|'));
     QVERIFY(t.findRow("1230") > t.findRow("1152"));
     QVERIFY(t.findRow("1830") > t.findRow("1230"));
+}
+
+void DebugToolsTest::sendOneNeedsAnAnswerRow()
+{
+    Program p(true);
+    p.platform.modifiers = Qt::ShiftModifier | Qt::ControlModifier;
+    p.m->DecideStartMode();
+    p.platform.clearBoxes();
+    p.m->tables().texte().appendRow({"2000", "gespeichert", "", ""});
+    p.m->tables().texte().appendRow({"2001", "nicht gespeichert", "", ""});
+    auto *view = p.m->findChild<QTableView *>("StringGrid_FNummern");
+    QVERIFY(view);
+    auto select = [&](int row) {
+        view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+    };
+    // Nothing selected, or only the header row: refused with a message, no
+    // upload (which would report the header's "F-Nummer" as saved).
+    QTest::mouseClick(p.button(9), Qt::LeftButton);
+    select(0);
+    QTest::mouseClick(p.button(9), Qt::LeftButton);
+    QCOMPARE(p.platform.messages().size(), 2);
+    for (const QString &message : p.platform.messages())
+        QVERIFY2(message.contains("markieren"), qPrintable(message));
+    // An answer row is sent (no server here: refused).
+    select(p.m->tables().fnummern().findRow("F01020401"));
+    QTest::mouseClick(p.button(9), Qt::LeftButton);
+    QCOMPARE(p.platform.messages().last(), QString("nicht gespeichert"));
 }
 
 QTEST_MAIN(DebugToolsTest)

@@ -46,6 +46,11 @@ void FormRulesTest::previousYearTint_data()
     QTest::newRow("delivery from zero") << "delivery" << v(0) << v(5) << 50 << Tint::Deviation;
     QTest::newRow("delivery to zero") << "delivery" << v(5) << v(0) << 200 << Tint::Deviation;
     QTest::newRow("delivery decimal tie") << "delivery" << v(3) << v(3.3) << 10 << Tint::Match;
+    // Only a value above 0 on the other side of a 0 is a deviation; the rest
+    // goes to the tolerance step, which cannot divide by a previous 0.
+    QTest::newRow("delivery from zero to negative") << "delivery" << v(0) << v(-5) << 10 << Tint::Unchanged;
+    QTest::newRow("delivery negative to zero, within") << "delivery" << v(-5) << v(0) << 150 << Tint::Match;
+    QTest::newRow("delivery negative to zero, beyond") << "delivery" << v(-5) << v(0) << 50 << Tint::Deviation;
 
     // Pipeline cells (unreadable values count as 0).
     QTest::newRow("pipe missing current") << "pipe" << v(5) << v(0) << 10 << Tint::Missing;
@@ -60,6 +65,7 @@ void FormRulesTest::previousYearTint_data()
     QTest::newRow("canton empty cell") << "canton" << v(3) << none << 10 << Tint::Input;
     QTest::newRow("canton both zero") << "canton" << v(0) << v(0) << 10 << Tint::Match;
     QTest::newRow("canton from zero") << "canton" << v(0) << v(3) << 10 << Tint::Deviation;
+    QTest::newRow("canton from zero to negative") << "canton" << v(0) << v(-3) << 10 << Tint::Deviation;
     QTest::newRow("canton no tolerance") << "canton" << v(3) << v(9) << 0 << Tint::Unchanged;
     QTest::newRow("canton to zero, wide tolerance") << "canton" << v(3) << v(0) << 100 << Tint::Match;
 

@@ -1,7 +1,8 @@
-// The master data and gas delivery forms end to end: log in against the
-// stand-in statistics server, fill the pages through their widgets, tick the
-// boxes, answer the questions, save, and check what the server stored.
+// The survey forms end to end: log in against the stand-in statistics
+// server, fill the pages through their widgets, tick the boxes, answer the
+// questions, save, and check what the server stored.
 #include "app/Navigation.h"
+#include "forms/rules/ImportReport.h"
 #include "support/GridDriver.h"
 #include "support/LoginPanelDriver.h"
 #include "support/StatServerProcess.h"
@@ -16,9 +17,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +72,7 @@ private slots:
     void refusedUploadKeepsEverythingForTheNextSave();
     void listFormsReachTheServer();
     void refusedListSaveKeepsTheRows();
+    void pipelineNetworkReachesTheServer();
 
 private:
     std::unique_ptr<StatServerProcess> m_server;
@@ -330,6 +336,145 @@ void FormsE2eTest::refusedListSaveKeepsTheRows()
     QCOMPARE(m_server->storedAnswer(User, Year, "F31010104"), QString("70000.0"));
     QCOMPARE(m_server->storedAnswer(User, Year, "F31010304"), QString("6500.0"));
     QCOMPARE(tagOf(m->Panel_Abgeschlossen4), 0);
+}
+
+namespace {
+
+// The pipeline answers and their cells (column, row), as the page lays
+// them out: one column per F-number prefix, one row per material.
+struct PipelineCell
+{
+    QString fnumber;
+    int col;
+    int row;
+};
+QList<PipelineCell> pipelineCells()
+{
+    const char *const prefixes[] = {"F210101", "F210201", "F210301", "F220101", "F220201", "F220301", "F110101",
+                                    "F110201", "F110301", "F120101", "F120201", "F120301", "F140501"};
+    QList<PipelineCell> cells;
+    for (int col = 0; col < 13; ++col)
+        for (int row = 0; row < 9; ++row)
+            cells.append({QString("%1%2").arg(prefixes[col]).arg(row + 1, 2, 10, QChar('0')), col, row});
+    return cells;
+}
+
+} // namespace
+
+void FormsE2eTest::pipelineNetworkReachesTheServer()
+{
+    FakePlatform &platform = m_driver->platform;
+    SurveyTables &t = m->tables();
+    StringGrid *grid = m->StringGrid_Netz;
+    StringGrid *sums = m->StringGrid_Netz_Summen;
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    openPage(5);
+
+    // --- the saved values of this year, coloured against last year ------
+    double connection = 0, distribution = 0;
+    for (const PipelineCell &c : pipelineCells()) {
+        const QString stored = m_server->storedAnswer(User, Year, c.fnumber);
+        QCOMPARE(grid->cell(c.col, c.row), stored.isNull() ? QString() : stored);
+        (c.fnumber.startsWith("F2") ? connection : distribution) += stored.toDouble();
+    }
+    QVERIFY(connection > 0 && distribution > 0);
+    QCOMPARE(sums->cell(4, 1), QString::number(connection, 'f', 1));
+    QCOMPARE(sums->cell(4, 2), QString::number(distribution, 'f', 1));
+    QCOMPARE(sums->cell(4, 3), QString::number(connection + distribution, 'f', 1));
+    QCOMPARE(grid->cellStyle(0, 0).background, MatchColor);        // 2.0 both years
+    QCOMPARE(grid->cellStyle(0, 4).background, DeviationColor);    // 59.9 against 47.9
+    QCOMPARE(grid->cellStyle(0, 8).background, MissingValueColor); // 1.2 last year, nothing yet
+    QCOMPARE(grid->cellStyle(1, 0).background, InputColor);        // nothing either year
+    QCOMPARE(sums->cellStyle(4, 1).background, DeviationColor);    // connection lines +15 %
+    QCOMPARE(sums->cellStyle(4, 2).background, MatchColor);
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen5), 0);
+
+    // --- a block from the clipboard ---------------------------------------
+    platform.setClipboardText("1,5\t2\r\n\t\t0,25\r\n");
+    platform.answers.enqueue(true);
+    QTest::mouseClick(m->SpeedButton_Leitungsnetz2, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{FillPlaceholders(m->T(2100), {"3"})});
+    QCOMPARE(grid->cell(0, 0), QString("1.5"));
+    QCOMPARE(grid->cell(2, 1), QString("0.25"));
+    QCOMPARE(grid->cell(0, 4), QString()); // the rest of the grid is emptied
+    QCOMPARE(sums->cell(4, 3), QString("3.8"));
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen5), 1);
+
+    // --- a CSV file -----------------------------------------------------------
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile csv(dir.filePath("leitungsnetz.csv"));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("12,5;3;;;;;40;;;;;;\r\n;;;;;;100,2;;;;;;\r\n;;;;0;;;;;;;;\r\n\r\n\r\n\r\n\r\n\r\n\r\n1;2\r\n");
+    csv.close();
+    platform.clearBoxes();
+    platform.openFileName = csv.fileName();
+    QTest::mouseClick(m->SpeedButton_Leitungsnetz4, Qt::LeftButton);
+    QCOMPARE(platform.messages(),
+             QStringList{FillPlaceholders(m->T(2100), {"5"}) + "\r\n" + m->T(2101) + "\r\n"
+                         + FillPlaceholders(m->T(2102), {"10", "9"})});
+    QCOMPARE(grid->cell(0, 0), QString("12.5"));
+    QCOMPARE(grid->cell(2, 1), QString());
+
+    // --- typing: "," becomes ".", other characters are dropped ------------
+    GridDriver::typeIntoCell(grid, 1, 0, "2,5a");
+    GridDriver::typeIntoCell(grid, 12, 8, "7,75 x");
+    GridDriver::typeIntoCell(grid, 6, 0, ""); // cleared
+    QCOMPARE(grid->cell(1, 0), QString("2.5"));
+    QCOMPARE(grid->cell(12, 8), QString("7.75"));
+    QCOMPARE(sums->cell(1, 3), QString("115.2"));
+
+    // --- completeness: the connection lines are far below last year -------
+    platform.clearBoxes();
+    platform.answers.enqueue(false);
+    QTest::mouseClick(m->CheckBox_Formular5, Qt::LeftButton);
+    QCOMPARE(platform.boxes.size(), 1);
+    QCOMPARE(platform.boxes[0].text, m->T(2016));
+    QVERIFY(!m->CheckBox_Formular5->isChecked());
+    QCOMPARE(t.GetFValue("F99010303", ColAktuell), QString("0"));
+    platform.answers.enqueue(true);
+    QTest::mouseClick(m->CheckBox_Formular5, Qt::LeftButton);
+    QCOMPARE(platform.boxes.size(), 2);
+    QVERIFY(m->CheckBox_Formular5->isChecked());
+
+    // --- save, with one canton waiting for the totals ---------------------
+    StringGrid *cantons = m->StringGrid_Kantone;
+    cantons->setRowCount(2);
+    cantons->setCell(2, 1, QString());
+    cantons->setCell(3, 1, QString());
+    KeyedTable &config = t.konfiguration();
+    config.setCell(1, config.findRow("NurAenderungenSpeichern"), QString()); // every answer, to see the order
+    platform.clearBoxes();
+    QVERIFY(m_server->reset());
+    QTest::mouseClick(m->BitBtn_SpeichernFormular5, Qt::LeftButton);
+    QCOMPARE(platform.messages(), QStringList{m->T(2000)});
+    const QMap<QString, QString> expected = {
+        {"F21010101", "12.5"}, {"F21020101", "2.5"}, {"F11010102", "100.2"}, {"F14050109", "7.8"}};
+    for (const PipelineCell &c : pipelineCells()) {
+        const QString stored = m_server->storedAnswer(User, Year, c.fnumber);
+        if (expected.contains(c.fnumber))
+            QCOMPARE(stored, expected[c.fnumber]);
+        else
+            QVERIFY2(stored.isNull(), qPrintable(c.fnumber + " = " + stored)); // cleared cells are gone
+    }
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010303"), QString("0"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010105"), QString("2"));
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010199"), QString("1"));
+    const QList<QStringList> uploads = uploadedFNumbers(m_server->log());
+    QCOMPARE(uploads.size(), 5);
+    QCOMPARE(uploads[0].size(), 63);
+    QVERIFY(std::all_of(uploads[0].begin(), uploads[0].end(), [](const QString &f) { return f.startsWith("F1"); }));
+    QCOMPARE(uploads[1].size(), 54);
+    QVERIFY(std::all_of(uploads[1].begin(), uploads[1].end(), [](const QString &f) { return f.startsWith("F2"); }));
+    QCOMPARE(uploads.mid(2), (QList<QStringList>{{"F99010303"}, {"F99010105"}, {"F99010199"}}));
+    // The one canton took the totals up to 5 bar; the page shows what was stored.
+    QCOMPARE(cantons->cell(2, 1), QString("115.2"));
+    QCOMPARE(cantons->cell(3, 1), QString("0.0"));
+    QCOMPARE(grid->cell(12, 8), QString("7.8"));
+    QCOMPARE(grid->cell(4, 2), QString("0")); // stored as nothing, still shown
+    QVERIFY(m->Panel_Abgeschlossen5->isVisibleTo(m->Panel_Menu));
+    QCOMPARE(tagOf(m->Panel_Abgeschlossen5), 0);
 }
 
 QTEST_MAIN(FormsE2eTest)

@@ -36,6 +36,7 @@ const QList<QStringList> Fixture = {
     {"1509", "Schnellknopf", "Bouton rapide", "Pulsante rapido"},
     {"11510", "Bild", "Image", "Immagine"},
     {"1511", "Spalte A", "Colonne A", "Colonna A"},
+    {"1513", "Eins|Zwei|", "Un||Trois", ""},
     {"2005", "Sprache nicht verfügbar", "Langue non disponible", "Lingua non disponibile"},
     {"2048", "Jahr", "Année", "Anno"},
     {"2050", "in Arbeit", "en cours", "in corso"},
@@ -100,6 +101,7 @@ class LocalisationTest : public QObject
     Q_OBJECT
 private slots:
     void textsReachEveryKind();
+    void comboItemsAreTheLines();
     void languageButtons();
     void idViewWithCtrlShift();
     void refusedLanguageKeepsEverything();
@@ -147,6 +149,30 @@ void LocalisationTest::textsReachEveryKind()
     setTag(f.label, 1777);
     p.m.localisation().ApplyTextsByTag(&f.form);
     QCOMPARE(f.label->text(), QString());
+}
+
+void LocalisationTest::comboItemsAreTheLines()
+{
+    // One item per line of the text: a line break at the end adds no empty
+    // item, an empty text gives none, an empty line inside stays an item.
+    Program p;
+    QWidget form;
+    auto &combo = *new QComboBox(&form);
+    setTag(&combo, 1513);
+    const QList<QPair<int, QStringList>> cases = {
+        {1, {"Eins", "Zwei"}},
+        {2, {"Un", "", "Trois"}},
+        {3, {}},
+    };
+    for (const auto &[language, items] : cases) {
+        combo.addItems({"alt", "alt"});
+        p.m.LanguageIndex = language;
+        p.m.localisation().ApplyTextsByTag(&form);
+        QStringList shown;
+        for (int i = 0; i < combo.count(); ++i)
+            shown.append(combo.itemText(i));
+        QCOMPARE(shown, items);
+    }
 }
 
 void LocalisationTest::languageButtons()

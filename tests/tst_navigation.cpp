@@ -23,6 +23,16 @@ struct Program : PagesProgram
     void click(int i) { QTest::mouseClick(entry(i), Qt::LeftButton); }
 };
 
+// A double-click as the window system delivers it: press, release,
+// double-click, release.
+void doubleClick(QWidget *w)
+{
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+    QTest::mouseDClick(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+}
+
 } // namespace
 
 class NavigationTest : public QObject
@@ -32,7 +42,10 @@ private slots:
     void menuSwitchesPagesAndColours();
     void hoverColours();
     void weiterLinksMoveOn();
+    void doubleClickOnWeiter_data();
+    void doubleClickOnWeiter();
     void leavingAChangedPageAsks();
+    void samePageAsksNothing();
     void yesSavesThePageBeingLeft();
     void afterSubmissionOnlyMasterDataAsks();
     void completionValues();
@@ -89,14 +102,60 @@ void NavigationTest::weiterLinksMoveOn()
     QCOMPARE(p.m.PageControl1->activePageIndex(), 4);
 }
 
-void NavigationTest::leavingAChangedPageAsks()
+void NavigationTest::doubleClickOnWeiter_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    // A click and a double-click, each one page on; the release that ends the
+    // double-click is no third click. Arrow1 takes no double-click.
+    QTest::newRow("Label28") << "Label28" << 0 << 2;
+    QTest::newRow("Arrow1") << "Arrow1" << 0 << 1;
+    QTest::newRow("Label_weiter") << "Label_weiter" << 1 << 3;
+    QTest::newRow("Arrow8") << "Arrow8" << 3 << 5;
+}
+
+void NavigationTest::doubleClickOnWeiter()
+{
+    QFETCH(QString, link);
+    QFETCH(int, from);
+    Program p;
+    p.m.PageControl1->setActivePageIndex(from);
+    auto *w = p.m.findChild<QWidget *>(link);
+    QVERIFY(w);
+    doubleClick(w);
+    QTEST(p.m.PageControl1->activePageIndex(), "to");
+}
+
+void NavigationTest::samePageAsksNothing()
 {
     Program p;
     p.click(3);
+    p.m.navigation().MarkFormChanged(3);
+    QSignalSpy saved(p.save(3), &QPushButton::clicked);
+    // The entry of the page shown: no question, no save, the page stays.
+    p.click(3);
+    doubleClick(p.entry(3));
+    QVERIFY(p.platform.boxes.isEmpty());
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(p.m.PageControl1->activePageIndex(), 3);
+    // A double-click on another entry asks once, when the page is left.
+    p.platform.answers.enqueue(false);
+    doubleClick(p.entry(5));
+    QCOMPARE(p.platform.boxes.size(), 1);
+    QCOMPARE(p.m.PageControl1->activePageIndex(), 5);
+}
+
+void NavigationTest::leavingAChangedPageAsks()
+{
+    Program p;
+    // Ticked while another page is shown: no review runs, the box stays ticked.
     p.box(3)->setChecked(true);
+    QVERIFY(p.box(3)->isChecked());
+    p.click(3);
     p.mark(3)->show();
     p.m.navigation().MarkFormChanged(3);
-    p.platform.clearBoxes(); // ticking the box ran the page's review
+    QVERIFY(p.platform.boxes.isEmpty());
     QVERIFY(!p.box(3)->isChecked());
     QVERIFY(!p.mark(3)->isVisible());
     QCOMPARE(tagOf(p.mark(3)), 1);

@@ -125,10 +125,15 @@ void NumberRulesTest::controlChordsInNumberEdit()
     edit.setKeyPressFilter(DecimalKeyFilter);
     edit.show();
     QTest::keyClicks(&edit, "12.5");
-    // Ctrl+A is swallowed: nothing gets selected, so Ctrl+X cuts nothing.
+    // Select all, then type: the digits replace the old value instead of
+    // landing in its middle.
+    QTest::keyClick(&edit, Qt::Key_Home);
     QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
-    QVERIFY(!edit.hasSelectedText());
-    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier); // no undo either
+    QCOMPARE(edit.selectedText(), QString("12.5"));
+    QTest::keyClicks(&edit, "7");
+    QCOMPARE(edit.text(), QString("7"));
+    // Undo brings the old value back.
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(edit.text(), QString("12.5"));
     // Ctrl+C, Ctrl+X and Ctrl+V pass.
     edit.selectAll();
@@ -223,6 +228,23 @@ void NumberRulesTest::formatFixed_data()
     QTest::newRow("eleven digits: exponent") << 12345678901.0 << 2 << "1.234567890E+10";
     QTest::newRow("no negative zero") << -0.001 << 2 << "0.00";
     QTest::newRow("negative kept") << -2.0 << 1 << "-2.0";
+    // Ties of the decimal text, which the binary double lies just below.
+    QTest::newRow("1.005 as typed") << 1.005 << 2 << "1.01";
+    QTest::newRow("2.675 as typed") << 2.675 << 2 << "2.68";
+    QTest::newRow("-1.005 away from zero") << -1.005 << 2 << "-1.01";
+    QTest::newRow("0.15 to one decimal") << 0.15 << 1 << "0.2";
+    QTest::newRow("just below the tie") << 1.0049999 << 2 << "1.00";
+    QTest::newRow("carry into the integer") << 99.995 << 2 << "100.00";
+    QTest::newRow("half to no decimals") << 0.5 << 0 << "1";
+    QTest::newRow("zero") << 0.0 << 2 << "0.00";
+    QTest::newRow("tiny") << 1e-20 << 2 << "0.00";
+    QTest::newRow("many digits typed") << 123456.123456789 << 3 << "123456.123";
+    // The exponent form is chosen after rounding.
+    QTest::newRow("rounds up to 11 digits") << 9999999999.995 << 2 << "1.000000000E+10";
+    QTest::newRow("stays at 10 digits") << 9999999999.994 << 2 << "9999999999.99";
+    QTest::newRow("negative, no decimals") << -9999999999.5 << 0 << "-1.000000000E+10";
+    QTest::newRow("exponent mantissa rounded") << 123456789012345.0 << 1 << "1.234567890E+14";
+    QTest::newRow("exponent mantissa tie") << 12345678905.0 << 1 << "1.234567891E+10";
 }
 
 void NumberRulesTest::formatFixed()
@@ -240,6 +262,8 @@ void NumberRulesTest::storedRuleOfTheForms()
     QCOMPARE(energy("abc"), QString("0.00"));
     QCOMPARE(energy("1.2.3"), QString("0.00"));
     QCOMPARE(energy("12,5"), QString("12.50"));
+    QCOMPARE(energy("1.005"), QString("1.01")); // what a person computes
+    QCOMPARE(energy("-2.675"), QString("2.68"));
     // Counts: |ParseInteger(text, 0)|.
     QCOMPARE(QString::number(std::abs(ParseInteger("-7", 0))), QString("7"));
     // Display of computed figures: one decimal, ".", no separators.

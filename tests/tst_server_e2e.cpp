@@ -19,6 +19,8 @@
 
 #include "windows/widgets/Tag.h"
 
+Q_DECLARE_METATYPE(TlsOutcome)
+
 namespace {
 
 const QString WebHost = QStringLiteral("web.zelvo.example");
@@ -181,6 +183,25 @@ void TestServerE2E::untrustedCertificateIsRefused()
     QCOMPARE(d.platform.messages(), QStringList{Shown(BuiltInMessage::ConnectionFailed(WebHost))});
     QCOMPARE(httpsServer.log(), QStringList()); // nothing reached the server
     QCOMPARE(d.main().UrlScheme, QStringLiteral("http://"));
+
+    // The request tells an untrusted certificate from other failures.
+    const HttpConfig untrusted{httpsServer.authUser(), httpsServer.passPhrase(), {}, {}};
+    const HttpResult r = HttpSession(untrusted, 5000).get(httpsServer.baseUrl().toString() + QStringLiteral("/x"));
+    QVERIFY(!r.ok);
+    QVERIFY(!r.untrustedCertificate.isEmpty());
+    QVERIFY(HttpSession(untrusted, 5000).get(httpServer.baseUrl().toString().replace("http:", "https:")).untrustedCertificate.isEmpty());
+
+    // A deployment without the plain fallback: the login stops at once and
+    // names the reason; nothing goes out unencrypted.
+    DeploymentSettings strict = settingsFor(httpsServer, false);
+    strict.setPlainHttpFallback(false);
+    LoginPanelDriver s(strict, true);
+    s.login(QStringLiteral("1000202"), QStringLiteral("Seetal24"));
+    QVERIFY(!s.onPages());
+    QCOMPARE(s.platform.messages(), QStringList{Shown(BuiltInMessage::EncryptedConnectionFailed(TlsOutcome::Untrusted))});
+    QCOMPARE(s.main().UrlScheme, QStringLiteral("https://"));
+    QCOMPARE(tagOf(s.main().BitBtn_Login), 0);
+    QCOMPARE(httpsServer.log(), QStringList());
 }
 
 void TestServerE2E::trustChangeDropsConnections()
@@ -201,21 +222,27 @@ void TestServerE2E::fallbackToHttp_data()
 {
     QTest::addColumn<bool>("tls");
     QTest::addColumn<int>("status"); // answer of the first connection check; 0 = none
-    QTest::newRow("no TLS listener") << true << 0;
-    QTest::newRow("check answered 302") << false << 302;
-    QTest::newRow("check answered 500") << false << 500;
+    QTest::addColumn<TlsOutcome>("why");
+    QTest::newRow("no TLS listener") << true << 0 << TlsOutcome::NoTlsAnswer;
+    QTest::newRow("check answered 302") << false << 302 << TlsOutcome::Unavailable;
+    QTest::newRow("check answered 500") << false << 500 << TlsOutcome::Unavailable;
 }
 
 void TestServerE2E::fallbackToHttp()
 {
     QFETCH(bool, tls);
     QFETCH(int, status);
+    QFETCH(TlsOutcome, why);
     if (status)
         QVERIFY(httpServer.failWithStatus(QStringLiteral("/auth_get_config.php"), status, 1));
     LoginPanelDriver d(settingsFor(httpServer), tls);
     d.login(QStringLiteral("1000202"), QStringLiteral("Seetal24"));
     QVERIFY2(d.onPages(), qPrintable(d.platform.messages().join(QLatin1Char('\n'))));
-    QVERIFY2(d.lastStatus.startsWith(QStringLiteral("Verbindung wird geprüft....✔\nKonfiguration wird geladen...✔")),
+    // The connection line ends in "." and "✔"; the next lines say that the
+    // connection is unencrypted and why.
+    const QString note = BuiltInMessage::UnencryptedConnection(why).replace(QStringLiteral("||"), QStringLiteral("\n"));
+    QVERIFY2(d.lastStatus.startsWith(QStringLiteral("Verbindung wird geprüft....✔\n") + note
+                                     + QStringLiteral("\nKonfiguration wird geladen...✔")),
              qPrintable(d.lastStatus));
     QCOMPARE(d.main().UrlScheme, QStringLiteral("http://"));
     const QStringList log = httpServer.log();

@@ -19,6 +19,7 @@ private slots:
     void trickleEndsAtDeadline();
     void serverDown();
     void oversizedBody();
+    void addressSentAsConfigured();
     void invalidAddressAndProxyPort();
 
 private:
@@ -63,7 +64,8 @@ void TestServerHttp::answers_data()
     QTest::newRow("garbage instead of HTTP") << QByteArray("garbage") << false << 0 << QByteArray();
     QTest::newRow("truncated body") << QByteArray("truncated") << false << 200 << QByteArray();
     QTest::newRow("no answer: time-out") << QByteArray("never") << false << 0 << QByteArray();
-    QTest::newRow("invalid UTF-8 arrives as bytes") << QByteArray("latin1") << true << 200 << QByteArray("Z\xfcrich\xff");
+    QTest::newRow("invalid UTF-8 arrives as bytes") << QByteArray("latin1") << true << 200
+                                                    << QByteArray("Z\xfcrich \x80 \x93x\x94\xff");
 }
 
 void TestServerHttp::answers()
@@ -95,10 +97,11 @@ void TestServerHttp::answers()
     QVERIFY(ok || !r.error.isEmpty());
     for (const ScriptedHttpServer::Request &request : server->requests)
         QCOMPARE(request.path(), QByteArray("/x")); // the redirect was not followed
+    // Text is UTF-8, else the Windows code page: never a failure of its own.
     if (kind == "latin1")
-        QVERIFY(!r.text().has_value());
+        QCOMPARE(r.text(), QStringLiteral("Zürich € “x”ÿ"));
     if (kind == "ok")
-        QCOMPARE(r.text().value_or(QString()), QStringLiteral("hallo\r\nwelt"));
+        QCOMPARE(r.text(), QStringLiteral("hallo\r\nwelt"));
 }
 
 void TestServerHttp::requestHeadersAndBody()
@@ -155,6 +158,18 @@ void TestServerHttp::oversizedBody()
     const HttpResult r = HttpSession(config(), 5000).get(QStringLiteral("http://%1/big").arg(server->hostAndPort()));
     QVERIFY(!r.ok);
     QVERIFY(r.body.isEmpty());
+}
+
+void TestServerHttp::addressSentAsConfigured()
+{
+    // A space, "{" and "|" do not stop the request; escapes of reserved and
+    // non-ASCII characters go out as they stand.
+    server->on("/a%20b/x%7By%7D%7Cz", ScriptedHttpServer::ok("ok"));
+    const HttpResult r = HttpSession(config(), 5000).get(
+        QStringLiteral("http://%1/a b/x{y}|z?k=%2F%3D%26%C3%A4&l=a b").arg(server->hostAndPort()));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(server->requests.size(), 1);
+    QCOMPARE(server->requests.at(0).target, QByteArray("/a%20b/x%7By%7D%7Cz?k=%2F%3D%26%C3%A4&l=a%20b"));
 }
 
 void TestServerHttp::invalidAddressAndProxyPort()

@@ -87,6 +87,12 @@ private slots:
     void historicalYearAfterCurrentIsLocked();
     void faults_data();
     void faults();
+    void missingAddress_data();
+    void missingAddress();
+    void legacyBytesAreText();
+    void addressesAsConfigured();
+    void encryptionFallback_data();
+    void encryptionFallback();
     void missingSettingsFile();
 
 private:
@@ -156,7 +162,11 @@ void TestServerLogin::loginStoresSurvey()
     d.login(QStringLiteral(" 1000101 "), QStringLiteral("geheim\t"));
     QVERIFY2(d.onPages(), qPrintable(d.platform.messages().join(QLatin1Char('\n'))));
     QCOMPARE(d.platform.messages(), QStringList()); // no version message: line 0 is the header
-    QCOMPARE(d.lastStatus, QStringLiteral("Verbindung wird geprüft...✔\n"
+    // No TLS on this (scripted) computer: the status says so after the check.
+    QCOMPARE(d.lastStatus, QStringLiteral("Verbindung wird geprüft...✔\n")
+                               + BuiltInMessage::UnencryptedConnection(TlsOutcome::Unavailable)
+                                     .replace(QStringLiteral("||"), QStringLiteral("\n"))
+                               + QStringLiteral("\n"
                                           "Konfiguration wird geladen...✔\n"
                                           "Stammdaten werden geladen...✔\n"
                                           "Texte/Sprachen werden geladen...✔\n"
@@ -259,7 +269,6 @@ void TestServerLogin::faults_data()
     const QString connection = Shown(BuiltInMessage::ConnectionFailed(QStringLiteral("web.zelvo.example")));
     const QString loginFailed = Shown(BuiltInMessage::LoginFailed);
     const QByteArray truncated("HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\nU01010000;U0102");
-    const S::Reply invalidUtf8 = S::ok("U01010000;U01020000\r\n1000101;Z\xfcrich\r\n");
     const S::Reply garbage = S::raw("\x16\x03\x01 nonsense\r\n\r\n");
     const S::Reply ok = S::ok("id;Wert\r\n");
 
@@ -269,12 +278,8 @@ void TestServerLogin::faults_data()
                                              << connection << 0;
     QTest::newRow("configuration garbage") << QByteArray("/auth_get_config.php")
                                            << QList<S::Reply>{ok, garbage} << connection << 0;
-    QTest::newRow("configuration invalid UTF-8") << QByteArray("/auth_get_config.php")
-                                                 << QList<S::Reply>{ok, invalidUtf8} << connection << 0;
     QTest::newRow("master data truncated") << QByteArray("/stammdaten.php") << QList<S::Reply>{S::raw(truncated)}
                                            << loginFailed << 1;
-    QTest::newRow("master data invalid UTF-8") << QByteArray("/stammdaten.php") << QList<S::Reply>{invalidUtf8}
-                                               << loginFailed << 1;
     QTest::newRow("master data time-out") << QByteArray("/stammdaten.php") << QList<S::Reply>{S::never()}
                                           << loginFailed << 1;
     QTest::newRow("master data rejected") << QByteArray("/stammdaten.php") << QList<S::Reply>{S::ok("wrong")}
@@ -283,8 +288,6 @@ void TestServerLogin::faults_data()
                                       << QList<S::Reply>{S::status(302, "Location: /texte2.php\r\n")} << connection << 0;
     QTest::newRow("previous year truncated") << QByteArray("/vorjahr.php") << QList<S::Reply>{S::raw(truncated)}
                                              << QStringLiteral("Valeurs manquantes") << 0;
-    QTest::newRow("saved values invalid UTF-8") << QByteArray("/werte.php") << QList<S::Reply>{invalidUtf8}
-                                                << QStringLiteral("Valeurs manquantes") << 0;
     QTest::newRow("saved values garbage") << QByteArray("/werte.php") << QList<S::Reply>{garbage}
                                           << QStringLiteral("Valeurs manquantes") << 0;
 }
@@ -329,6 +332,120 @@ void TestServerLogin::faults()
     d.login(QStringLiteral("1000101"), QStringLiteral("geheim"));
     QVERIFY2(d.onPages(), qPrintable(d.platform.messages().join(QLatin1Char('\n'))));
     QCOMPARE(m.tables().GetFValue(QStringLiteral("F01020401"), ColAktuell), QStringLiteral("42"));
+}
+
+void TestServerLogin::missingAddress_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("requests"); // sent before the step that needs the address
+    QTest::newRow("master data") << QByteArray("UrlStammdaten") << 2;
+    QTest::newRow("texts") << QByteArray("UrlTexte") << 3;
+    QTest::newRow("saved values") << QByteArray("UrlWerteAktuell") << 5;
+}
+
+void TestServerLogin::missingAddress()
+{
+    // A configuration without an address stops the login with a message
+    // naming it. It is no failed login, and nothing is asked of
+    // "http://<user key>".
+    QFETCH(QByteArray, key);
+    QFETCH(int, requests);
+    ScriptedHttpServer server;
+    QVERIFY(server.listen());
+    serveSurvey(server);
+    QByteArray config = configAnswer(server.hostAndPort());
+    const qsizetype at = config.indexOf("\r\n" + key + ";");
+    QVERIFY(at > 0);
+    config.remove(at + 2, config.indexOf("\r\n", at + 2) - at);
+    server.on("/auth_get_config.php", ScriptedHttpServer::ok(config));
+    LoginPanelDriver d(settingsFor(server.hostAndPort()));
+    d.login(QStringLiteral("1000101"), QStringLiteral("geheim"));
+    QCOMPARE(d.platform.messages(), QStringList{Shown(BuiltInMessage::AddressMissing(QString::fromLatin1(key)))});
+    QVERIFY(!d.onPages());
+    QCOMPARE(server.requests.size(), requests);
+    QCOMPARE(tagOf(d.main().BitBtn_Login), 0);
+    QVERIFY(d.main().BitBtn_Login->isEnabled());
+}
+
+void TestServerLogin::legacyBytesAreText()
+{
+    // Answers that are not UTF-8 are read in the Windows code page: a
+    // utility whose record holds one legacy byte logs in as any other.
+    using S = ScriptedHttpServer;
+    ScriptedHttpServer server;
+    QVERIFY(server.listen());
+    serveSurvey(server);
+    server.on("/stammdaten.php", S::ok("U01010000;U01020000;U01090000;U01260000\r\n1000101;Gaz \x93Nord\x94;Z\xfcrich;2015\r\n"));
+    server.on("/werte.php", S::ok("jahr;benutzernummer;fnummer;antwort\r\n2025;1000101;F99010203;5 \x80 je m\xb3\r\n"));
+    LoginPanelDriver d(settingsFor(server.hostAndPort()));
+    TForm_Main &m = d.main();
+    d.login(QStringLiteral("1000101"), QStringLiteral("geheim"));
+    QVERIFY2(d.onPages(), qPrintable(d.platform.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(tagOf(m.BitBtn_Login), 0);
+    QCOMPARE(m.tables().GetUValue(QStringLiteral("U01020000")), QStringLiteral("Gaz “Nord”"));
+    QCOMPARE(m.tables().GetUValue(QStringLiteral("U01090000")), QStringLiteral("Zürich"));
+    QCOMPARE(m.tables().GetFValue(QStringLiteral("F99010203"), ColAktuell), QStringLiteral("5 € je m³"));
+}
+
+void TestServerLogin::addressesAsConfigured()
+{
+    // Configured addresses go out as they stand: a space, "{" or "|" in
+    // them does not stop the request (which would count as a failed login).
+    using S = ScriptedHttpServer;
+    ScriptedHttpServer server;
+    QVERIFY(server.listen());
+    serveSurvey(server);
+    QByteArray config = configAnswer(server.hostAndPort());
+    config.replace("/stammdaten.php?key=", "/stammdaten.php?art=a b|{c}&x=%2F&key=");
+    server.on("/auth_get_config.php", S::ok(config));
+    LoginPanelDriver d(settingsFor(server.hostAndPort()));
+    d.login(QStringLiteral("1000101"), QStringLiteral("geheim"));
+    QVERIFY2(d.onPages(), qPrintable(d.platform.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(server.requests.at(2).target,
+             "/stammdaten.php?art=a%20b%7C%7Bc%7D&x=%2F&key=" + d.main().CredentialHash.toLatin1());
+}
+
+void TestServerLogin::encryptionFallback_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("plainAllowed");
+    QTest::addColumn<QString>("message"); // empty: the login gets through
+    QTest::addColumn<QString>("note");    // status lines after the connection check
+    QTest::newRow("no TLS answer, plain allowed")
+        << true << true << QString() << BuiltInMessage::UnencryptedConnection(TlsOutcome::NoTlsAnswer);
+    QTest::newRow("no TLS answer, plain not allowed")
+        << true << false << Shown(BuiltInMessage::EncryptedConnectionFailed(TlsOutcome::NoTlsAnswer)) << QString();
+    QTest::newRow("no TLS here, plain not allowed")
+        << false << false << Shown(BuiltInMessage::EncryptedConnectionFailed(TlsOutcome::Unavailable)) << QString();
+}
+
+void TestServerLogin::encryptionFallback()
+{
+    QFETCH(bool, tls);
+    QFETCH(bool, plainAllowed);
+    QFETCH(QString, message);
+    QFETCH(QString, note);
+    ScriptedHttpServer server; // plain HTTP only
+    QVERIFY(server.listen());
+    serveSurvey(server);
+    DeploymentSettings s = settingsFor(server.hostAndPort());
+    s.setPlainHttpFallback(plainAllowed);
+    LoginPanelDriver d(s, tls);
+    d.login(QStringLiteral("1000101"), QStringLiteral("geheim"));
+    QCOMPARE(d.platform.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(d.onPages(), message.isEmpty());
+    QCOMPARE(server.tlsAttempts, tls ? 1 : 0);
+    if (message.isEmpty()) {
+        QCOMPARE(d.main().UrlScheme, QStringLiteral("http://"));
+        QVERIFY2(d.lastStatus.startsWith(QStringLiteral("Verbindung wird geprüft....✔\n")
+                                         + note.replace(QStringLiteral("||"), QStringLiteral("\n"))
+                                         + QStringLiteral("\nKonfiguration")),
+                 qPrintable(d.lastStatus));
+    } else {
+        QVERIFY(server.requests.isEmpty()); // nothing went out unencrypted
+        QCOMPARE(tagOf(d.main().BitBtn_Login), 0);
+        QVERIFY(d.main().BitBtn_Login->isEnabled());
+    }
 }
 
 void TestServerLogin::missingSettingsFile()

@@ -77,6 +77,14 @@ void TestServerRules::systemProxy_data()
     QTest::newRow("unnamed entries, semicolon") << "a:1;b:2" << http << "-" << "-";
     QTest::newRow("empty list") << "" << http << "-" << "-";
     QTest::newRow("port cut to 10 characters") << "p:123456789012" << http << "p" << "1234567890";
+    // IPv6 hosts in brackets are taken whole; the first ":" rule stays for
+    // everything else.
+    QTest::newRow("IPv6 from the environment") << "http=[::1]:3128" << http << "::1" << "3128";
+    QTest::newRow("IPv6, per protocol") << "http=[fe80::1]:80;https=[2001:db8::5]:8443" << https << "2001:db8::5"
+                                        << "8443";
+    QTest::newRow("IPv6 single with scheme") << "http://[::1]:3128" << https << "::1" << "3128";
+    QTest::newRow("IPv6 without port") << "[::1]" << http << "::1" << "-";
+    QTest::newRow("unclosed bracket: first colon") << "[::1:3128" << http << "[" << ":1:3128";
 }
 
 void TestServerRules::systemProxy()

@@ -5,6 +5,9 @@
 #include "windows/widgets/Tag.h"
 
 #include <QDir>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,13 +56,16 @@ private slots:
     void remoteDisplayOnlyInsideAWebAccessSession_data();
     void remoteDisplayOnlyInsideAWebAccessSession();
     void formShowLaysOutTheWindow();
+    void enterOnTheLoginPanelLogsIn();
     void historicalYears_data();
     void historicalYears();
     void historicalModeShowsYearList();
     void tlsChoosesScheme();
+    void systemProxyFromTheEnvironment();
     void developerAccountAndArguments();
     void shiftStartsServiceBranch();
     void serviceBranchLoadsLocalFiles();
+    void localFilesInTheWindowsCodePage();
     void malformedLocalFilesAreHarmless();
     void shiftCtrlNeedsMarkerFile();
     void shiftCtrlWithMarkerFileIsAdminMode();
@@ -163,13 +169,43 @@ void StartupTest::formShowLaysOutTheWindow()
         QCOMPARE(entry->height(), 63);
         QCOMPARE(tagOf(entry), 1001 + i);
     }
-    QVERIFY(m.BitBtn_Login->isDefault());
     QCOMPARE(tagOf(m.BitBtn_Login), 0);
+    // In the centre of the screen, its top left corner on the screen.
+    const QRect screen = m.screen()->availableGeometry();
+    QCOMPARE(m.y(), screen.top() + (screen.height() - 567) / 2);
+    QCOMPARE(m.x(), qMax(screen.left(), screen.left() + (screen.width() - 1000) / 2));
     // FormShow runs once: showing the window again changes nothing.
     const QString info = m.Memo_Info->toPlainText();
     m.hide();
     m.show();
     QCOMPARE(m.Memo_Info->toPlainText(), info);
+}
+
+void StartupTest::enterOnTheLoginPanelLogsIn()
+{
+    // The login button is the panel's default button: Enter on any of its
+    // controls clicks it once, Enter on the button itself too.
+    Program p;
+    TForm_Main &m = p.m();
+    QSignalSpy clicks(m.BitBtn_Login, &QPushButton::clicked);
+    m.RadioButton_Proxy_manuell->setChecked(true);
+    QTest::mouseClick(m.RadioButton_HistorischeWerte, Qt::LeftButton, {}, QPoint(5, m.RadioButton_HistorischeWerte->height() / 2));
+    const QList<QWidget *> controls = {m.Edit_LoginBenutzername, m.Edit_LoginPasswort, m.RadioButton_Proxy_automatisch,
+                                       m.RadioButton_Proxy_manuell, m.LabeledEdit_Proxy_Host, m.RadioButton_Datenerhebung,
+                                       m.ComboBox_HistorischeWerte, m.BitBtn_Login};
+    int expected = 0;
+    for (QWidget *w : controls) {
+        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+        expected += 2;
+        QVERIFY2(clicks.count() == expected, qPrintable(w->objectName()));
+    }
+    // No settings file here: each click ended in its message.
+    QCOMPARE(p.platform.messages().size(), expected);
+    // A locked button is not clicked.
+    m.BitBtn_Login->setEnabled(false);
+    QTest::keyClick(m.Edit_LoginPasswort, Qt::Key_Return);
+    QCOMPARE(clicks.count(), expected);
 }
 
 void StartupTest::historicalYears_data()
@@ -223,10 +259,22 @@ void StartupTest::tlsChoosesScheme()
         QCOMPARE(p.m().GroupBox_Proxy->title(), QString("Proxy-Server (HTTPS)"));
         QCOMPARE(p.m().LabeledEdit_Proxy_Port->text(), QString("443"));
     }
-    // On Windows both library files must be present.
-    QVERIFY(TlsLibrariesPresent(true, true));
-    QVERIFY(!TlsLibrariesPresent(true, false));
-    QVERIFY(!TlsLibrariesPresent(false, true));
+    // The real platform asks the TLS backend, which works on this machine
+    // although no library file lies in the working directory.
+    QVERIFY(!QFile::exists("libeay32.dll"));
+    QVERIFY(QtPlatform().tlsAvailable());
+}
+
+void StartupTest::systemProxyFromTheEnvironment()
+{
+    const QByteArray saved = qgetenv("http_proxy");
+    qputenv("http_proxy", "http://user:secret@[::1]:3128/");
+    const std::optional<QString> list = QtPlatform().systemProxyList();
+    qputenv("http_proxy", saved);
+    QVERIFY(list);
+    Program p({}, {}, [&](FakePlatform &fp) { fp.proxyList = list; });
+    QCOMPARE(p.m().LabeledEdit_Proxy_Host->text(), QString("::1"));
+    QCOMPARE(p.m().LabeledEdit_Proxy_Port->text(), QString("3128"));
 }
 
 void StartupTest::developerAccountAndArguments()
@@ -294,6 +342,18 @@ void StartupTest::serviceBranchLoadsLocalFiles()
     QCOMPARE(m.Panel_Menu1->caption(), QString("Stamm;daten")); // ApplyLanguage ran
     QCOMPARE(m.tables().GetConfigValue("Toleranz_t08"), QString("10"));
     QCOMPARE(m.tables().GetConfigValue("config_aktuell"), QString("2025"));
+}
+
+void StartupTest::localFilesInTheWindowsCodePage()
+{
+    // An older file, written in the Windows code page: the euro sign and the
+    // typographic quotes stay what they were.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Texte_Ovidor.csv");
+    writeFile(path, "id;Text_DE;Text_FR;Text_IT\r\n1002;Preis in \x80, \x84neu\x93;Prix \xab\xa0neuf\xa0\xbb;Z\xfcrich\r\n");
+    KeyedTable texts{{"id", "Text_DE", "Text_FR", "Text_IT"}};
+    QVERIFY(TForm_Main::LoadLocalTableFile(path, texts));
+    QCOMPARE(texts.row(1), (QStringList{"1002", "Preis in €, „neu“", "Prix «\u00a0neuf\u00a0»", "Zürich"}));
 }
 
 void StartupTest::malformedLocalFilesAreHarmless()

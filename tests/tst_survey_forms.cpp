@@ -65,12 +65,15 @@ class SurveyFormsTest : public QObject
     Q_OBJECT
 private slots:
     void masterDataCantonOrCountry();
+    void longValuesShowTheirStart();
     void masterDataLanguageAndPeriod_data();
     void masterDataLanguageAndPeriod();
     void masterDataChangesAndCompleteness();
     void masterDataSaveWritesTheTable();
     void deliveryLoadsColoursAndHints();
     void deliveryColourFollowsTyping();
+    void deliveryNegativeAgainstZero();
+    void remarkPasteCutIsTold();
     void deliveryReview();
     void deliveryPreviousYearQuestion();
     void deliverySaveWritesTheTable();
@@ -100,6 +103,24 @@ void SurveyFormsTest::masterDataCantonOrCountry()
     p.m.ComboBox_Stammdaten_Kanton->setCurrentIndex(0);
     QCOMPARE(p.m.LabeledEdit_Stammdaten_Land->text(), QString());
     QVERIFY(!p.m.LabeledEdit_Stammdaten_Land->isReadOnly());
+}
+
+void SurveyFormsTest::longValuesShowTheirStart()
+{
+    // A value longer than its field opens at its first letter, not scrolled
+    // to its end; typing is not moved.
+    Program p;
+    p.m.tables().SetUValue("U01130000", "kontakt.person.mit.langem.namen@gasversorgung-beispiel.example");
+    p.load();
+    p.m.PageControl1->setActivePageIndex(1);
+    LabeledEdit *mail = p.m.LabeledEdit_Stammdaten_Kontakt1_Mail;
+    QVERIFY(mail->fontMetrics().horizontalAdvance(mail->text()) > mail->width());
+    QCOMPARE(mail->cursorPosition(), 0);
+    mail->setFocus();
+    mail->end(false);
+    QTest::keyClicks(mail, "ch");
+    QVERIFY(mail->text().endsWith(".examplech"));
+    QCOMPARE(mail->cursorPosition(), mail->text().size());
 }
 
 void SurveyFormsTest::masterDataLanguageAndPeriod_data()
@@ -239,11 +260,65 @@ void SurveyFormsTest::deliveryColourFollowsTyping()
     QCOMPARE(own->color(), MatchColor);
     QTest::keyClicks(own, ".5");
     QCOMPARE(own->color(), DeviationColor);
-    // Tolerance 0 keeps the colour whatever is typed.
+    // Tolerance 0 keeps the colour the field has (green here), whatever is
+    // typed: 1109 against 100 neither turns orange nor back to yellow.
     t.SetFValue("F01020401", "", ColTol);
-    total->setColor(InputColor);
+    QCOMPARE(total->color(), MatchColor);
     QTest::keyClicks(total, "9");
-    QCOMPARE(total->color(), InputColor);
+    QCOMPARE(total->text(), QString("1109"));
+    QCOMPARE(total->color(), MatchColor);
+}
+
+void SurveyFormsTest::deliveryNegativeAgainstZero()
+{
+    // Only a current value above 0 deviates from a previous 0: a pasted
+    // negative number keeps the colour and asks no question at the review.
+    Program p;
+    p.m.tables().SetFValue("F01020403", "0", ColVorjahr);
+    p.load();
+    p.m.PageControl1->setActivePageIndex(3);
+    fillDelivery(p);
+    LabeledEdit *renewable = p.edit("LabeledEdit_Gasversorgung_ErneuerbareGase");
+    renewable->clear();
+    QTest::keyClicks(renewable, "0");
+    QCOMPARE(renewable->color(), MatchColor); // 0 against 0
+    renewable->selectAll();
+    QApplication::clipboard()->setText("-5");
+    QTest::keyClick(renewable, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(renewable->text(), QString("-5"));
+    QCOMPARE(renewable->color(), MatchColor);
+    p.m.CheckBox_Formular3->setChecked(true);
+    QVERIFY(p.m.CheckBox_Formular3->isChecked());
+    QVERIFY(p.platform.boxes.isEmpty());
+    QCOMPARE(p.m.tables().GetFValue("F99010302", ColAktuell), QString("1"));
+}
+
+void SurveyFormsTest::remarkPasteCutIsTold()
+{
+    Program p;
+    p.m.tables().texte().appendRow({"2068", "Nur %s Zeichen übernommen", "", ""});
+    p.load();
+    p.m.PageControl1->setActivePageIndex(3);
+    Memo *memo = p.m.Memo_Gasversorgung_Bemerkungen;
+    QCOMPARE(memo->maxLength(), 490);
+    memo->setFocus();
+    QTest::keyClicks(memo, "Anfang ");
+    QApplication::clipboard()->setText(QString(600, 'x'));
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->text(), "Anfang " + QString(483, 'x'));
+    QCOMPARE(p.platform.messages(), QStringList{"Nur 490 Zeichen übernommen"});
+    // A paste that fits says nothing.
+    memo->clear();
+    QApplication::clipboard()->setText(QString(490, 'y'));
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->text(), QString(490, 'y'));
+    QCOMPARE(p.platform.messages().size(), 1);
+    // Pasting over a selection counts the room the selection leaves.
+    memo->selectAll();
+    QApplication::clipboard()->setText(QString(491, 'z'));
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->text(), QString(490, 'z'));
+    QCOMPARE(p.platform.messages().size(), 2);
 }
 
 void SurveyFormsTest::deliveryReview()

@@ -3,6 +3,7 @@
 #include "tables/Delimited.h"
 #include "tables/FNumberCatalogue.h"
 #include "tables/SurveyTables.h"
+#include "tables/TextDecoding.h"
 
 #include <QSet>
 #include <QTest>
@@ -26,6 +27,8 @@ private slots:
     void splitDelimited();
     void splitLines();
     void quoteFieldRules();
+    void textDecoding_data();
+    void textDecoding();
 };
 
 void TablesTest::answerTableDesignContents()
@@ -257,6 +260,27 @@ void TablesTest::quoteFieldRules()
     // What the writer quotes, the splitter reads back.
     const QStringList tricky = {"x;y", "\"q\"", " lead", ""};
     QCOMPARE(SplitDelimited(JoinDelimited(tricky, ';', QuoteRule::Export), ';'), tricky);
+}
+
+void TablesTest::textDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8") << QByteArray("Z\xc3\xbcrich \xe2\x82\xac") << QString("Zürich €");
+    QTest::newRow("UTF-8 mark dropped") << QByteArray("\xef\xbb\xbfid;x") << QString("id;x");
+    QTest::newRow("Latin-1 letters") << QByteArray("Z\xfcrich \xe9t\xe9") << QString("Zürich été");
+    QTest::newRow("euro, quotes, dash") << QByteArray("\x80 \x84" "a\x93 \x91" "b\x92 \x96 \x85")
+                                        << QString("€ „a“ ‘b’ – …");
+    QTest::newRow("unassigned bytes keep their code") << QByteArray("\x81\x8d\x8f\x90\x9d")
+                                                     << QString("\u0081\u008d\u008f\u0090\u009d");
+    QTest::newRow("UTF-8 cut short at the end") << QByteArray("ab\xc3") << QString("abÃ");
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TablesTest::textDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    QTEST(DecodeUtf8OrWindows1252(bytes), "text");
 }
 
 QTEST_GUILESS_MAIN(TablesTest)

@@ -85,6 +85,8 @@ void TextTableTest::everyIdTheCodeUsesHasTexts()
         requireId(id, "damage cause explanation");
     for (int id = 2046; id <= 2054; ++id)
         requireId(id, "hints and window title");
+    for (int id = 2100; id <= 2107; ++id)
+        requireId(id, "import report and export failure");
     // Every text id written in the code as T(id) or GetText(id, ...).
     const QRegularExpression call(QStringLiteral(R"(\b(?:T|GetText)\((\d{4,5})\b)"));
     for (const char *dir : {"app", "forms", "localisation", "outputs", "server", "tables"}) {

@@ -3,13 +3,13 @@
 #include <cmath>
 
 const PreviousYearEdges PreviousYearEdges::Delivery{Tint::Input, Tint::Input, Tint::Match, Tint::Deviation,
-                                                    Tint::Deviation, Tint::Unchanged};
+                                                    Tint::Deviation, Tint::Unchanged, true};
 const PreviousYearEdges PreviousYearEdges::PipelineCell{Tint::Input, Tint::Input, Tint::Input, Tint::Input,
-                                                        Tint::Missing, Tint::Input};
+                                                        Tint::Missing, Tint::Input, false};
 const PreviousYearEdges PreviousYearEdges::CantonLength{Tint::Unchanged, Tint::Input, Tint::Match, Tint::Deviation,
-                                                        std::nullopt, Tint::Unchanged};
+                                                        std::nullopt, Tint::Unchanged, false};
 const PreviousYearEdges PreviousYearEdges::Total{Tint::Neutral, Tint::Neutral, Tint::Neutral, Tint::Neutral,
-                                                 std::nullopt, Tint::Neutral};
+                                                 std::nullopt, Tint::Neutral, false};
 
 bool WithinTolerance(double previous, double current, double tolerance)
 {
@@ -24,9 +24,14 @@ Tint PreviousYearTint(std::optional<double> previous, std::optional<double> curr
         return edges.previousMissing;
     if (!current)
         return edges.currentMissing;
-    if (*previous == 0)
-        return *current == 0 ? edges.bothZero : edges.previousZeroOnly;
-    if (*current == 0 && edges.currentZeroOnly)
+    if (*previous == 0) {
+        if (*current == 0)
+            return edges.bothZero;
+        if (edges.zeroEdgesNeedPositive && *current < 0)
+            return Tint::Unchanged; // no deviation can be computed from 0
+        return edges.previousZeroOnly;
+    }
+    if (*current == 0 && edges.currentZeroOnly && (!edges.zeroEdgesNeedPositive || *previous > 0))
         return *edges.currentZeroOnly;
     if (tolerance == 0)
         return edges.noTolerance;

@@ -23,6 +23,11 @@ struct PreviousYearEdges
     Tint previousZeroOnly;    // previous 0, current not 0
     std::optional<Tint> currentZeroOnly; // previous not 0, current 0 (else the tolerance decides)
     Tint noTolerance;         // tolerance 0 (or missing)
+    // The zero edges count only a value above 0 on the other side: previous
+    // 0 with a current value below 0, or current 0 with a previous value
+    // below 0, go on to the tolerance step, which leaves a previous 0 alone
+    // (the colour stays).
+    bool zeroEdgesNeedPositive;
 
     // Gas delivery fields.
     static const PreviousYearEdges Delivery;

@@ -21,6 +21,61 @@ QString ConnectionFailed(const QString &webAccessHost)
            + webAccessHost + QStringLiteral(".");
 }
 
+namespace {
+
+// The reason as a German and a French sentence.
+QPair<QString, QString> tlsReason(TlsOutcome why)
+{
+    switch (why) {
+    case TlsOutcome::Untrusted:
+        return {QStringLiteral("Das Zertifikat des Servers ist nicht vertrauenswürdig."),
+                QStringLiteral("Le certificat du serveur n’est pas reconnu comme fiable.")};
+    case TlsOutcome::NoTlsAnswer:
+        return {QStringLiteral("Der Server hat verschlüsselt (https) nicht geantwortet."),
+                QStringLiteral("Le serveur n’a pas répondu en mode chiffré (https).")};
+    case TlsOutcome::Unavailable:
+        break;
+    }
+    return {QStringLiteral("Auf diesem Computer ist keine Verschlüsselung (TLS) verfügbar."),
+            QStringLiteral("Aucun chiffrement (TLS) n’est disponible sur cet ordinateur.")};
+}
+
+} // namespace
+
+QString UnencryptedConnection(TlsOutcome why)
+{
+    // Short: one line each in the status memo.
+    switch (why) {
+    case TlsOutcome::Untrusted:
+        return QStringLiteral("Achtung, unverschlüsselt (http): Zertifikat des Servers nicht vertrauenswürdig."
+                              "||Attention, non chiffré (http) : certificat du serveur non reconnu.");
+    case TlsOutcome::NoTlsAnswer:
+        return QStringLiteral("Achtung, unverschlüsselt (http): Der Server antwortet nicht über https."
+                              "||Attention, non chiffré (http) : le serveur ne répond pas en https.");
+    case TlsOutcome::Unavailable:
+        break;
+    }
+    return QStringLiteral("Achtung, unverschlüsselt (http): Kein TLS auf diesem Computer verfügbar."
+                          "||Attention, non chiffré (http) : TLS indisponible sur cet ordinateur.");
+}
+
+QString EncryptedConnectionFailed(TlsOutcome why)
+{
+    const auto [de, fr] = tlsReason(why);
+    return QStringLiteral("Keine verschlüsselte Verbindung zum Server möglich. ") + de
+           + QStringLiteral(" Unverschlüsselte Verbindungen sind in den Einstellungen (ovidor.ini) ausgeschaltet."
+                            "||Connexion chiffrée au serveur impossible. ")
+           + fr + QStringLiteral(" Les connexions non chiffrées sont désactivées dans les paramètres (ovidor.ini).");
+}
+
+QString AddressMissing(const QString &key)
+{
+    return QStringLiteral("Die Konfiguration des Servers enthält keine Adresse «%1». Bitte wenden Sie sich an den "
+                          "ZELVO.||La configuration du serveur ne contient pas d’adresse «%1». Veuillez contacter la "
+                          "ZELVO.")
+        .arg(key);
+}
+
 const QString VersionUnsupported = QStringLiteral(
     "Diese Version von Ovidor wird nicht mehr unterstützt. Bitte laden Sie die neuste Version von der Webseite des "
     "ZELVO herunter.||Cette version n’est plus prise en charge. Téléchargez la dernière version de l’application "

@@ -9,8 +9,21 @@
 // (needed before any texts are loaded). Each message is its German part,
 // "||" and its French part.
 
+// Why a connection goes without encryption.
+enum class TlsOutcome {
+    Unavailable, // no TLS on this computer: plain HTTP from the start
+    Untrusted,   // the server's certificate is not trusted
+    NoTlsAnswer, // the server gave no answer over TLS
+};
+
 namespace BuiltInMessage {
 QString ConnectionFailed(const QString &webAccessHost);
+// The status line of a login that goes on over plain HTTP, with the reason.
+QString UnencryptedConnection(TlsOutcome why);
+// The message when the deployment allows no plain HTTP and TLS failed.
+QString EncryptedConnectionFailed(TlsOutcome why);
+// The configuration names no address under `key`.
+QString AddressMissing(const QString &key);
 extern const QString VersionUnsupported;
 extern const QString NewVersionAvailable;
 extern const QString AccessDisabled;

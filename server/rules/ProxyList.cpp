@@ -6,10 +6,21 @@ namespace {
 
 constexpr int MaxPortLength = 10;
 
-// Host and port of "host:port" or "host"; without ":" the port stays.
+// Host and port of "host:port" or "host"; without ":" the port stays. An
+// IPv6 address in brackets ("[::1]:3128") is the host as a whole, without
+// its brackets.
 ProxyEditChange hostAndPort(const QString &text)
 {
     ProxyEditChange change;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            change.host = text.mid(1, close - 1);
+            if (text.mid(close + 1).startsWith(QLatin1Char(':')))
+                change.port = text.mid(close + 2).left(MaxPortLength);
+            return change;
+        }
+    }
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon < 0) {
         change.host = text;

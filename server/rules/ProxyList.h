@@ -20,5 +20,6 @@ struct ProxyEditChange
 // "https://"). Scheme prefixes inside the list are ignored; a list of
 // several entries without protocol names, a list without an entry for the
 // scheme, and an empty list change nothing. The port is the text after the
-// first ":" (at most 10 characters), the host the text before it.
+// first ":" (at most 10 characters), the host the text before it; a host
+// written as a bracketed IPv6 address ("[::1]:3128") is taken whole.
 ProxyEditChange ParseSystemProxyList(const QString &list, const QString &urlScheme);

@@ -77,7 +77,8 @@ class Utility:
 # --------------------------------------------------------------------------
 # The accounts. `years` maps a survey year to the state of that year:
 #   "submitted"  every form complete, survey submitted
-#   "partial"    master data complete, gas delivery saved in part
+#   "partial"    master data complete, gas delivery (and the pipeline network
+#                of a profile with pipeline_2025) saved in part
 #   None         no answers
 UTILITIES = [
     Utility(
@@ -98,7 +99,7 @@ UTILITIES = [
     ),
     Utility(
         id="1000202", password="Seetal24", developer=False,
-        remark="answers 2023 and 2024 on every form; 2025 begun (master data complete, gas delivery in part)",
+        remark="answers 2023 and 2024 on every form; 2025 begun (master data complete, gas delivery and pipeline network in part)",
         master={
             "U01030000": "SEETAL", "U01140000": "M-1987-14", "U01170000": "Gasversorger",
             "U01240000": 'Hinweis: Netzlängen bitte gemäss GIS; "Sanierungsverfahren" siehe Wegleitung.',
@@ -114,6 +115,9 @@ UTILITIES = [
         delivery=dict(total=412.35, own=1.20, renewable=6.85, large=131.40, n_large=2, third=38.70, n_third=9,
                       cng=3.95, n_cng=2, transit=88.00, n_users=7432),
         delivery_2025=dict(total=420.50, own=1.30, large=118.20, n_large=2, third=47.10, n_third=11, n_users=7511),
+        # Pipeline network saved in part: "nicht bekannt" not yet entered, two
+        # lengths far from last year (the connection lines' total deviates).
+        pipeline_2025=dict(skip_materials={9}, factors={"F21010105": 1.2, "F11020103": 0.7}),
         co_operated=[("", "Gemeindewerke Boniswil", "5706", "Boniswil", 1, "Betriebsführung seit 2012"),
                      ("1000808", "Wasser und Gas Fahrwangen", "5615", "Fahrwangen", 2, "nur Niederdrucknetz")],
         upstream=[("", "Biogasanlage Seetal", "5707", "Seengen", 3, "Einspeisung Biogas"),
@@ -400,14 +404,21 @@ def complete_year(u, year, base_year, previous_exists):
     return a
 
 
-def partial_year(u):
+def partial_year(u, base_year):
     d = u.delivery_2025
-    return {
+    answers = {
         "F99010101": "2", "F99010103": "1", "F99010199": "1",
         "F01020401": fmt2(d["total"]), "F01020402": fmt2(d["own"]), "F01020501": fmt2(d["large"]),
         "F01020502": str(d["n_large"]), "F01020503": str(d["n_users"]), "F01020505": fmt2(d["third"]),
         "F01020506": str(d["n_third"]),
     }
+    p = getattr(u, "pipeline_2025", None)
+    if p:
+        for f, v in pipeline(u, SURVEY_YEAR, base_year).items():
+            if int(f[-2:]) not in p["skip_materials"]:
+                answers[f] = fmt1(round(v * p["factors"].get(f, 1.0), 1))
+        answers["F99010105"] = "1"
+    return answers
 
 
 TOLERANCES = {"t01": 10, "t02": 5, "t03": 15, "t04": 25, "t05": 30, "t06": 20, "t07": 25,
@@ -475,7 +486,7 @@ def main():
             if state == "submitted":
                 answers = complete_year(u, year, base_year, previous_exists=(year - 1) in u.years)
             else:
-                answers = partial_year(u)
+                answers = partial_year(u, base_year)
             for f, value in sorted(answers.items()):
                 if value != "":
                     assert ";" not in value and '"' not in value, (u.id, f)

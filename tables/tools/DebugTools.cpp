@@ -5,11 +5,11 @@
 #include "platform/Platform.h"
 #include "server/ServerSession.h"
 #include "tables/Delimited.h"
+#include "tables/TextFile.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 
 QString ExportKeyedTable(const KeyedTable &table, const QString &path)
@@ -19,10 +19,7 @@ QString ExportKeyedTable(const KeyedTable &table, const QString &path)
         out.append(JoinDelimited(table.row(r), QLatin1Char(';'), QuoteRule::Export).toUtf8());
         out.append("\r\n");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    return {};
+    return WriteTextFile(path, out);
 }
 
 DebugTools::DebugTools(TForm_Main &main) : QObject(&main), m(main)
@@ -93,7 +90,7 @@ void DebugTools::Button4Click()
 void DebugTools::Button9Click()
 {
     auto *view = m.findChild<QTableView *>(QStringLiteral("StringGrid_FNummern"));
-    int row = 0;
+    int row = -1;
     if (view && view->selectionModel()) {
         const QModelIndexList selected = view->selectionModel()->selectedIndexes();
         if (!selected.isEmpty()) {
@@ -104,7 +101,15 @@ void DebugTools::Button9Click()
             row = view->currentIndex().row();
         }
     }
-    reportUpload(m.server().UploadAnswers(m.tables().fnummern().cell(0, row)));
+    // Without a data row there is no F-number to send: the header's
+    // "F-Nummer" as prefix would select nothing and report success.
+    const QString fnumber = row >= 1 ? m.tables().fnummern().cell(0, row) : QString();
+    if (fnumber.isEmpty()) {
+        m.platform().showMessage(&m, QStringLiteral("Bitte zuerst in der Tabelle der F-Nummern die Zeile der "
+                                                    "F-Nummer markieren, die gesendet werden soll."));
+        return;
+    }
+    reportUpload(m.server().UploadAnswers(fnumber));
 }
 
 void DebugTools::Button5Click()

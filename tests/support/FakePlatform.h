@@ -36,6 +36,7 @@ public:
     QString clipboard;
     bool clipboardHoldsText = false;
     QStringList openedUrls;
+    QStringList saveSuggestions;          // the names the save dialogs offered
     bool openUrlResult = true;
     QString openFileName;                 // answer of the next open dialog
     QString saveFileName;                 // answer of the next save dialog
@@ -69,7 +70,11 @@ public:
         return openUrlResult && !address.trimmed().isEmpty();
     }
     QString getOpenFileName(QWidget *, const QString &) override { return openFileName; }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return saveFileName; }
+    QString getSaveFileName(QWidget *, const QString &suggestedName, const QString &, const QString &) override
+    {
+        saveSuggestions.append(suggestedName);
+        return saveFileName;
+    }
     bool printDialog(QWidget *, QPrinter &printer) override
     {
         ++printDialogs;

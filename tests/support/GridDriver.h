@@ -37,4 +37,21 @@ inline QStringList column(const StringGrid *grid, int col)
     return out;
 }
 
+// Types into a cell as a user does: F2 opens the editor, the old text is
+// deleted, the new text typed and Enter ends the editing.
+inline void typeIntoCell(StringGrid *grid, int col, int row, const QString &text)
+{
+    grid->setFocus();
+    grid->setCurrentCell(col, row);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit *editor = grid->inplaceEditor();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_End);
+    while (!editor->text().isEmpty())
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!grid->inplaceEditor());
+}
+
 } // namespace GridDriver

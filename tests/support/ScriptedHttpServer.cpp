@@ -49,6 +49,15 @@ void ScriptedHttpServer::onReadable(QTcpSocket *socket)
 {
     QByteArray &buffer = m_buffers[socket];
     buffer += socket->readAll();
+    if (buffer.startsWith('\x16')) {
+        // A TLS handshake sent to this plain HTTP server: refused at once,
+        // as a real server does.
+        ++tlsAttempts;
+        buffer.clear();
+        socket->write(status(400).raw);
+        socket->disconnectFromHost();
+        return;
+    }
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
     if (headEnd < 0)
         return;

@@ -11,7 +11,8 @@ class QTcpSocket;
 // A loopback HTTP/1.1 server inside the test process that answers each
 // path with a scripted reply, raw bytes included, so that a test can serve
 // faults a real server would not: redirects, error statuses, garbage,
-// truncated bodies, invalid UTF-8, or no answer at all. It runs on the
+// truncated bodies, invalid UTF-8, or no answer at all; it speaks no TLS
+// and refuses a TLS handshake at once. It runs on the
 // test's own thread: the client's blocking wait keeps it going.
 class ScriptedHttpServer : public QObject
 {
@@ -52,6 +53,9 @@ public:
     void clearOnce() { m_once.clear(); }
 
     QList<Request> requests;
+    // TLS handshakes that reached this plain HTTP server (answered with 400
+    // and not counted as requests).
+    int tlsAttempts = 0;
 
 private:
     void onConnection();

@@ -7,6 +7,7 @@
 // Runs offscreen (QT_QPA_PLATFORM=offscreen is set when no platform is given).
 #include "app/TForm_Main.h"
 #include "localisation/Localisation.h"
+#include "server/rules/LoginAnswers.h"
 #include "support/FakePlatform.h"
 #include "windows/Dialogs.h"
 
@@ -41,8 +42,21 @@ int main(int argc, char *argv[])
     QDir().mkpath(parser.value("out"));
     const QString out = parser.value("out");
 
-    if (parser.isSet("login"))
+    if (parser.isSet("login")) {
         m.grab().save(out + "/login.png");
+        // The login panel during a login that goes on unencrypted: every
+        // status line at once.
+        m.Memo_Status->show();
+        m.Memo_Status->setPlainText(
+            QStringLiteral("Verbindung wird geprüft....✔\n")
+            + BuiltInMessage::UnencryptedConnection(TlsOutcome::Untrusted).replace(QStringLiteral("||"), QStringLiteral("\n"))
+            + QStringLiteral("\nKonfiguration wird geladen...✔\nStammdaten werden geladen...✔\n"
+                             "Texte/Sprachen werden geladen...✔\nVorjahreswerte werden geladen...✔\n"
+                             "Bereits gespeicherte Werte werden geladen...✔\nOvidor wird gestartet..."));
+        m.grab().save(out + "/login-status.png");
+        m.Memo_Status->clear();
+        m.Memo_Status->hide();
+    }
 
     if (parser.isSet("texts") && !TForm_Main::LoadLocalTableFile(parser.value("texts"), m.tables().texte())) {
         qWarning("cannot read %s", qPrintable(parser.value("texts")));

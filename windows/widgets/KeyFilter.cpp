@@ -1,5 +1,7 @@
 #include "windows/widgets/KeyFilter.h"
 
+#include <QKeySequence>
+
 namespace {
 
 int keyForCharacter(QChar c)
@@ -23,6 +25,11 @@ QKeyEvent *FilterKeyEvent(const KeyPressFilter &filter, QKeyEvent *event,
                           std::unique_ptr<QKeyEvent> &replacement)
 {
     if (!filter)
+        return event;
+    // Editing shortcuts type no character: select all, undo and redo reach
+    // the field whatever its filter.
+    if (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Undo)
+        || event->matches(QKeySequence::Redo))
         return event;
     // The character the key produces: Ctrl with a letter gives the control
     // character of that letter (Ctrl+C is 3), whatever text the platform set.

@@ -12,6 +12,7 @@ using KeyPressFilter = std::function<void(QChar &)>;
 
 // Applies `filter` to a key event. Returns nullptr when the key is to be
 // dropped, the event itself when it passes unchanged, or `replacement`
-// (filled in) when the character was changed.
+// (filled in) when the character was changed. The editing shortcuts (select
+// all, undo, redo) type no character and always pass.
 QKeyEvent *FilterKeyEvent(const KeyPressFilter &filter, QKeyEvent *event,
                           std::unique_ptr<QKeyEvent> &replacement);

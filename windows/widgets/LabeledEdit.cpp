@@ -14,6 +14,12 @@ LabeledEdit::LabeledEdit(QWidget *parent) : QLineEdit(parent)
         if (m_label)
             m_label->setObjectName(name + QStringLiteral("_EditLabel"));
     });
+    // A text the program puts into a field the user is not in shows from
+    // its first character, not scrolled to its end.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!m_inKeyPress && !hasFocus())
+            setCursorPosition(0);
+    });
 }
 
 LabeledEdit::~LabeledEdit()
@@ -123,7 +129,9 @@ void LabeledEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    m_inKeyPress = true;
     QLineEdit::keyPressEvent(e);
+    m_inKeyPress = false;
     event->setAccepted(e->isAccepted());
 }
 

@@ -9,7 +9,8 @@
 
 // A one-line edit with its own label (the "edit label"), placed above it or
 // on its left. The label lives in the edit's parent and follows the edit's
-// position and visibility. The text hint is the placeholder text.
+// position and visibility. The text hint is the placeholder text. A text
+// set by the program while the user is elsewhere shows from its start.
 class LabeledEdit : public QLineEdit
 {
     Q_OBJECT
@@ -68,4 +69,5 @@ private:
     int m_labelWidth = 0;
     QColor m_color;
     KeyPressFilter m_filter;
+    bool m_inKeyPress = false;
 };

@@ -1,5 +1,6 @@
 #include "windows/widgets/Memo.h"
 
+#include <QMimeData>
 #include <QTextCursor>
 
 Memo::Memo(QWidget *parent) : QPlainTextEdit(parent)
@@ -45,6 +46,26 @@ void Memo::keyPressEvent(QKeyEvent *event)
     }
     QPlainTextEdit::keyPressEvent(e);
     event->setAccepted(e->isAccepted());
+}
+
+void Memo::insertFromMimeData(const QMimeData *source)
+{
+    if (m_maxLength <= 0 || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString text = source->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextCursor cursor = textCursor();
+    const qsizetype kept = toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
+    const qsizetype room = qMax<qsizetype>(0, m_maxLength - kept);
+    const bool cut = text.size() > room;
+    cursor.insertText(text.left(room));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    if (cut)
+        emit textCut();
 }
 
 void Memo::enforceMaxLength()

@@ -28,8 +28,14 @@ public:
 
     void setKeyPressFilter(KeyPressFilter filter) { m_filter = std::move(filter); }
 
+signals:
+    // Pasted or dropped text did not fit under the length limit: only its
+    // beginning was taken.
+    void textCut();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void enforceMaxLength();

@@ -7,13 +7,11 @@ PageControl::PageControl(QWidget *parent) : QStackedWidget(parent)
 
 void PageControl::setActivePageIndex(int index)
 {
-    if (index < 0 || index >= count())
+    if (index < 0 || index >= count() || index == currentIndex())
         return;
     if (onChanging)
         onChanging();
-    if (index != currentIndex()) {
-        setCurrentIndex(index);
-        emit pageChanged(index);
-    }
+    setCurrentIndex(index);
+    emit pageChanged(index);
 }
 

@@ -17,8 +17,8 @@ public:
     void setTag(int tag) { m_tag = tag; }
 
     int activePageIndex() const { return currentIndex(); }
-    // Runs the changing hook, then shows the page. Setting the current page
-    // again also runs the hook.
+    // Runs the changing hook, then shows the page. Asking for the page
+    // already shown changes nothing and runs no hook.
     void setActivePageIndex(int index);
     QWidget *page(int index) const { return widget(index); }
     int pageCount() const { return count(); }

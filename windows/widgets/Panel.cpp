@@ -77,25 +77,21 @@ void Panel::paintEvent(QPaintEvent *)
 
 void Panel::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
+    m_clicks.emitFor(this, event);
     QFrame::mousePressEvent(event);
 }
 
 void Panel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    m_clicks.emitFor(this, event);
     QFrame::mouseReleaseEvent(event);
 }
 
 void Panel::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
-    QFrame::mouseDoubleClickEvent(event);
+    // Not passed on: the default turns it into a second press.
+    m_clicks.emitFor(this, event);
+    event->accept();
 }
 
 void Panel::enterEvent(QEnterEvent *event)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "windows/widgets/ClickSequence.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QString>
 
 // A panel: a coloured container with a caption drawn inside it, a bevel and
-// click, double-click and mouse enter/leave events. Its hint is the tooltip.
+// click, double-click (see ClickSequence) and mouse enter/leave events. Its
+// hint is the tooltip.
 class Panel : public QFrame
 {
     Q_OBJECT
@@ -80,7 +83,7 @@ private:
     QColor m_bevelColor;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     Bevel m_bevel = BevelRaised;
-    bool m_pressed = false;
+    ClickSequence m_clicks;
     bool m_parentColor = false;
     int m_captionIndent = 0;
 };

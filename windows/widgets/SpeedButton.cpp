@@ -154,16 +154,21 @@ void Arrow::paintEvent(QPaintEvent *)
     p.drawPath(path);
 }
 
+void Arrow::mousePressEvent(QMouseEvent *event)
+{
+    m_clicks.emitFor(this, event);
+    QWidget::mousePressEvent(event);
+}
+
 void Arrow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    m_clicks.emitFor(this, event);
     QWidget::mouseReleaseEvent(event);
 }
 
 void Arrow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
-    QWidget::mouseDoubleClickEvent(event);
+    // Not passed on: the default turns it into a second press.
+    m_clicks.emitFor(this, event);
+    event->accept();
 }

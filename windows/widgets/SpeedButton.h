@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/widgets/ClickSequence.h"
+
 #include <QToolButton>
 #include <QWidget>
 
@@ -46,7 +48,7 @@ private:
     int m_tag = 0;
 };
 
-// The clickable arrow beside a "weiter" link.
+// The clickable arrow beside a "weiter" link (clicks as in ClickSequence).
 class Arrow : public QWidget
 {
     Q_OBJECT
@@ -68,10 +70,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    ClickSequence m_clicks;
     int m_tag = 0;
     QColor m_color{0xF0, 0xF0, 0xF0};
     QColor m_arrowColor{0x2E, 0x7D, 0x32};
