@@ -10,6 +10,7 @@
 #include "windows/widgets/LabeledEdit.h"
 #include "windows/widgets/Memo.h"
 #include "windows/widgets/Panel.h"
+#include "windows/widgets/Tag.h"
 
 #include <QSet>
 #include <QTest>
@@ -64,6 +65,7 @@ private slots:
     void wholeSurveyThroughTheWidgets();
     void refusedStepThenTheNextSubmission();
     void submittedSurveyStaysLocked();
+    void saveAfterASubmissionElsewhereFails();
 
 private:
     void login();
@@ -121,6 +123,8 @@ void SubmissionE2eTest::completeFormsOneToFour()
     // 1. Master data: a new department, saved as complete.
     openPage(1);
     auto *department = m->findChild<LabeledEdit *>(QStringLiteral("LabeledEdit_Stammdaten_Abteilung"));
+    // A field filled by the program shows its beginning: type at the end.
+    QTest::keyClick(department, Qt::Key_End);
     QTest::keyClicks(department, " Ost");
     QTest::mouseClick(m->CheckBox_Formular1, Qt::LeftButton);
     QVERIFY(m->CheckBox_Formular1->isChecked());
@@ -311,12 +315,47 @@ void SubmissionE2eTest::submittedSurveyStaysLocked()
     // ... while the master data, which stays open, can still be saved.
     openPage(1);
     auto *department = m->findChild<LabeledEdit *>(QStringLiteral("LabeledEdit_Stammdaten_Abteilung"));
+    // A field filled by the program shows its beginning: type at the end.
+    QTest::keyClick(department, Qt::Key_End);
     QTest::keyClicks(department, " West");
     m_driver->platform.clearBoxes();
     QTest::mouseClick(m->BitBtn_SpeichernFormular1, Qt::LeftButton);
     QCOMPARE(m_driver->platform.messages(), QStringList{m->T(2000)});
     QVERIFY(m_server->storedMaster(User, "U01050000").endsWith(QLatin1String(" West")));
     QCOMPARE(m_server->storedAnswer(User, Year, "F99010199"), QStringLiteral("2"));
+}
+
+void SubmissionE2eTest::saveAfterASubmissionElsewhereFails()
+{
+    // A second window of the same utility, open since before the survey was
+    // submitted from this one, still shows the forms unlocked: the server
+    // refuses its save, the user is told, and nothing of it is stored.
+    LoginPanelDriver other(m_server->clientSettings());
+    other.login(User, Password);
+    QVERIFY(other.onPages());
+    other.platform.clearBoxes();
+    TForm_Main &o = other.main();
+
+    markAllComplete();
+    submit();
+    QCOMPARE(m_driver->platform.messages(), QStringList{m->T(2039)});
+    const QString delivered = m_server->storedAnswer(User, Year, "F01020507");
+
+    QTest::mouseClick(o.Panel_Menu3, Qt::LeftButton);
+    QCOMPARE(o.PageControl1->activePageIndex(), 3);
+    QVERIFY(o.BitBtn_SpeichernFormular3->isEnabled());
+    o.LabeledEdit_Gasversorgung_EnergieabgabeTankstellen->clear();
+    QTest::keyClicks(o.LabeledEdit_Gasversorgung_EnergieabgabeTankstellen, "77.5");
+    QVERIFY(m_server->reset());
+    QTest::mouseClick(o.BitBtn_SpeichernFormular3, Qt::LeftButton);
+
+    QCOMPARE(other.platform.messages(), QStringList{o.T(2001)});
+    QVERIFY(!m_server->log().isEmpty());
+    QCOMPARE(m_server->storedAnswer(User, Year, "F01020507"), delivered);
+    QCOMPARE(m_server->storedAnswer(User, Year, "F99010199"), QStringLiteral("2"));
+    // The typed value and the unsaved mark stay.
+    QCOMPARE(o.LabeledEdit_Gasversorgung_EnergieabgabeTankstellen->text(), QStringLiteral("77.5"));
+    QCOMPARE(tagOf(o.Panel_Abgeschlossen3), 1);
 }
 
 QTEST_MAIN(SubmissionE2eTest)
