@@ -15,6 +15,7 @@
 #include "windows/widgets/Tag.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -62,6 +63,7 @@ private slots:
     void costToolSummary();
     void printsEveryPageToPdf();
     void cancelledPrintChangesNothing();
+    void printerThatCannotStart();
     void guideButtons_data();
     void guideButtons();
     void guideFailures();
@@ -210,6 +212,35 @@ void OutputsTest::cancelledPrintChangesNothing()
     QCOMPARE(m.IpHtmlPanel3->verticalScrollBar()->value(), 50);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(p.platform.boxes.isEmpty());
+}
+
+void OutputsTest::printerThatCannotStart()
+{
+    // A PDF file in a folder that does not exist: the printer cannot begin.
+    Program p;
+    TForm_Main &m = p.m;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fehlt/Erhebung.pdf"));
+    p.platform.printConfirmed = true;
+    p.platform.onPrintDialog = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
+    p.openPage(3);
+    QTest::keyClicks(m.LabeledEdit_Gasversorgung_Energieabgabe, "12.5");
+    p.platform.answers.enqueue(false);
+    p.openPage(8);
+    p.platform.clearBoxes();
+    QTest::mouseClick(m.BitBtn_Drucken, Qt::LeftButton);
+    // Told, not silently dropped; the window as before.
+    QCOMPARE(p.platform.messages().size(), 1);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(m.PageControl1->activePageIndex(), 8);
+    QCOMPARE(m.Panel_Menu8->color(), WindowColor);
+    QCOMPARE(tagOf(m.Panel_Abgeschlossen3), 1);
+    QCOMPARE(m.LabeledEdit_Gasversorgung_Energieabgabe->text(), QStringLiteral("12.5"));
+    QVERIFY(!m.FormsLoading);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void OutputsTest::guideButtons_data()

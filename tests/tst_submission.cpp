@@ -91,6 +91,22 @@ QString StepOf(const S::Request &r)
     return QStringLiteral("?");
 }
 
+// Counts how often a widget is shown.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget *w) { w->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
 } // namespace
 
 class SubmissionTest : public QObject
@@ -195,6 +211,7 @@ void SubmissionTest::twentyStepsInOrder()
     QTest::keyClicks(m.Memo_Feedback, " Gut; danke ");
     QList<int> progress;
     connect(m.ProgressBar_Speichern, &QProgressBar::valueChanged, this, [&](int v) { progress.append(v); });
+    const ShowCounter sendingPanel(m.Panel_senden);
 
     p.submit();
 
@@ -217,6 +234,9 @@ void SubmissionTest::twentyStepsInOrder()
         expected.append(5 * step);
     expected << 100 << 10;
     QCOMPARE(progress, expected);
+    // The sending panel, which holds the bar, over every request.
+    QCOMPARE(sendingPanel.shown, 21);
+    QVERIFY(m.Panel_senden->isHidden());
 
     // Submitted: locked, announced, the summary and (unless opted out) the portal open.
     QCOMPARE(p.platform.messages(), QStringList{m.T(2039)});
