@@ -33,6 +33,15 @@ struct Program : PagesProgram
     {
         QTest::mouseClick(m.findChild<Panel *>(QStringLiteral("Panel_Menu%1").arg(page)), Qt::LeftButton);
     }
+    // The print dialog is confirmed with a PDF printer writing `pdf`.
+    void printToPdf(const QString &pdf)
+    {
+        platform.printConfirmed = true;
+        platform.onPrintDialog = [pdf](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        };
+    }
 };
 
 // A poppler tool's standard output; empty when it failed.
@@ -131,11 +140,7 @@ void OutputsTest::printsEveryPageToPdf()
     TForm_Main &m = p.m;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("Erhebung.pdf"));
-    p.platform.printConfirmed = true;
-    p.platform.onPrintDialog = [&](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    };
+    p.printToPdf(pdf);
     // One value on every page; page 3 is changed and not saved.
     const QStringList values{"Druckwerk Eins AG", "Netz Zwei Nord", "4711.25", "Speicher Vier",
                              "812.5",             "606.25",         "Schaden Sieben", "Bemerkung Acht"};
@@ -221,11 +226,7 @@ void OutputsTest::printerThatCannotStart()
     TForm_Main &m = p.m;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("fehlt/Erhebung.pdf"));
-    p.platform.printConfirmed = true;
-    p.platform.onPrintDialog = [&](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    };
+    p.printToPdf(pdf);
     p.openPage(3);
     QTest::keyClicks(m.LabeledEdit_Gasversorgung_Energieabgabe, "12.5");
     p.platform.answers.enqueue(false);
