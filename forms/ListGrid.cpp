@@ -37,22 +37,22 @@ void SetGridRows(StringGrid *grid, const ListRows &rows)
 }
 
 ListGrid::ListGrid(TForm_Main &main, StringGrid *grid, Options options)
-    : QObject(grid), m(main), m_grid(grid), m_options(options)
+    : m(main), m_grid(grid), m_options(options)
 {
-    grid->onCompareCells.attach(
+    grid->onCompareCells.attach(this,
         [this](int ac, int ar, int bc, int br, int &result) { CompareCells(ac, ar, bc, br, result); });
-    grid->onRowsDeleted.attach([this](int, int) { ColRowDeleted(); });
-    grid->onKeyDown.attach([this](int &key, Qt::KeyboardModifiers) { KeyDown(key); });
-    grid->onTopLeftChanged.attach([this] { TopLeftChanged(); });
+    grid->onRowsDeleted.attach(this, [this](int, int) { ColRowDeleted(); });
+    grid->onKeyDown.attach(this, [this](int &key, Qt::KeyboardModifiers) { KeyDown(key); });
+    grid->onTopLeftChanged.attach(this, [this] { TopLeftChanged(); });
     if (options.kind == Kind::DialogEdited) {
-        grid->onDblClick.attach([this] { DblClick(); });
+        grid->onDblClick.attach(this, [this] { DblClick(); });
         grid->onPrepareCanvas.attach([](int, int row, CellStyle &s) {
             if (row > 0)
                 s.fontColor = Qt::black;
         });
     } else {
-        grid->onRowsInserted.attach([this](int, int) { ColRowInserted(); });
-        grid->onClick.attach([this] { Click(); });
+        grid->onRowsInserted.attach(this, [this](int, int) { ColRowInserted(); });
+        grid->onClick.attach(this, [this] { Click(); });
     }
 }
 

@@ -11,7 +11,6 @@
 #include "windows/widgets/Tag.h"
 
 #include <QCheckBox>
-#include <QPointer>
 #include <QPushButton>
 
 using namespace PipelineGrid;
@@ -27,30 +26,20 @@ PipelineForm::PipelineForm(TForm_Main &main) : QObject(&main), m(main)
 {
     StringGrid *grid = m.StringGrid_Netz;
     StringGrid *sumsGrid = m.StringGrid_Netz_Summen;
-    // The grids outlive this form while the window is taken down (a focus
-    // change then still raises their events): the handlers check that the
-    // form is still there.
-    const QPointer<PipelineForm> self(this);
-    auto handler = [self](auto method) {
-        return [self, method](auto &&...args) {
-            if (self)
-                (self.data()->*method)(args...);
-        };
+    auto handler = [this](auto method) {
+        return [this, method](auto &&...args) { (this->*method)(args...); };
     };
-    grid->onKeyPress.attach(handler(&PipelineForm::StringGrid_NetzKeyPress));
-    grid->onSetEditText.attach([self](int, int, const QString &) {
-        if (self)
-            self->StringGrid_NetzSetEditText();
-    });
-    grid->onEditingDone.attach(handler(&PipelineForm::StringGrid_NetzEditingDone));
-    grid->onPrepareCanvas.attach(handler(&PipelineForm::StringGrid_NetzPrepareCanvas));
-    grid->onGetCellHint.attach(handler(&PipelineForm::StringGrid_NetzGetCellHint));
-    grid->onSelection.attach(handler(&PipelineForm::StringGrid_NetzSelection));
-    grid->onExit.attach(handler(&PipelineForm::StringGrid_NetzExit));
-    grid->onTopLeftChanged.attach(handler(&PipelineForm::StringGrid_NetzTopLeftChanged));
-    sumsGrid->onPrepareCanvas.attach(handler(&PipelineForm::StringGrid_Netz_SummenPrepareCanvas));
-    sumsGrid->onGetCellHint.attach(handler(&PipelineForm::StringGrid_Netz_SummenGetCellHint));
-    sumsGrid->onTopLeftChanged.attach(handler(&PipelineForm::StringGrid_Netz_SummenTopLeftChanged));
+    grid->onKeyPress.attach(this, handler(&PipelineForm::StringGrid_NetzKeyPress));
+    grid->onSetEditText.attach(this, [this](int, int, const QString &) { StringGrid_NetzSetEditText(); });
+    grid->onEditingDone.attach(this, handler(&PipelineForm::StringGrid_NetzEditingDone));
+    grid->onPrepareCanvas.attach(this, handler(&PipelineForm::StringGrid_NetzPrepareCanvas));
+    grid->onGetCellHint.attach(this, handler(&PipelineForm::StringGrid_NetzGetCellHint));
+    grid->onSelection.attach(this, handler(&PipelineForm::StringGrid_NetzSelection));
+    grid->onExit.attach(this, handler(&PipelineForm::StringGrid_NetzExit));
+    grid->onTopLeftChanged.attach(this, handler(&PipelineForm::StringGrid_NetzTopLeftChanged));
+    sumsGrid->onPrepareCanvas.attach(this, handler(&PipelineForm::StringGrid_Netz_SummenPrepareCanvas));
+    sumsGrid->onGetCellHint.attach(this, handler(&PipelineForm::StringGrid_Netz_SummenGetCellHint));
+    sumsGrid->onTopLeftChanged.attach(this, handler(&PipelineForm::StringGrid_Netz_SummenTopLeftChanged));
     connect(m.CheckBox_Formular5, &QCheckBox::toggled, this, &PipelineForm::CheckBox_Formular5Change);
     connect(m.BitBtn_SpeichernFormular5, &QPushButton::clicked, this, &PipelineForm::BitBtn_SpeichernFormular5Click);
 

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <memory>
+
 namespace {
 
 struct Fixture
@@ -43,6 +45,7 @@ private slots:
     void addressingAndColumns();
     void rowCountEventsAndDeleteRow();
     void prepareCanvas();
+    void handlerOfAGoneOwnerIsSkipped();
     void cellHint();
     void titleClickSorts();
     void selectCellCanRefuse();
@@ -103,6 +106,21 @@ void StringGridTest::rowCountEventsAndDeleteRow()
     const QList<QPair<QString, QPair<int, int>>> expected = {
         {"ins", {4, 5}}, {"del", {4, 5}}, {"del", {3, 3}}, {"del", {1, 2}}};
     QCOMPARE(events, expected);
+}
+
+void StringGridTest::handlerOfAGoneOwnerIsSkipped()
+{
+    Fixture f;
+    StringGrid &g = *f.grid;
+    g.setRowCount(3);
+    QStringList calls;
+    auto owner = std::make_unique<QObject>();
+    g.onRowsDeleted.attach(owner.get(), [&](int, int) { calls.append("owned"); });
+    g.onRowsDeleted.attach([&](int, int) { calls.append("free"); });
+    g.deleteRow(1);
+    owner.reset();
+    g.deleteRow(1);
+    QCOMPARE(calls, QStringList({"owned", "free", "free"}));
 }
 
 void StringGridTest::prepareCanvas()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -19,6 +22,19 @@ public:
     {
         if (handler)
             m_handlers.push_back(std::move(handler));
+    }
+    // A handler that belongs to an object: it is skipped once that object is
+    // gone. A grid outlives the forms that handle its events while the window
+    // is taken down, and a focus change then still raises its events.
+    void attach(const QObject *owner, Handler handler)
+    {
+        if (!handler)
+            return;
+        const QPointer<const QObject> guard(owner);
+        m_handlers.push_back([guard, handler = std::move(handler)](Args... args) {
+            if (guard)
+                handler(args...);
+        });
     }
     void clear() { m_handlers.clear(); }
     bool attached() const { return !m_handlers.empty(); }
