@@ -1,8 +1,10 @@
 #include "forms/Pipeline.h"
 
 #include "app/TForm_Main.h"
+#include "forms/Cantons.h"
 #include "forms/FormSupport.h"
 #include "forms/PipelineTools.h"
+#include "forms/SurveyForms.h"
 #include "platform/Platform.h"
 #include "server/UploadChain.h"
 #include "tables/NumberRules.h"
@@ -84,6 +86,7 @@ void PipelineForm::refreshSums()
         for (int col = 1; col <= 4; ++col)
             if (!(col == 3 && row == 1))
                 sumsGrid->setCell(col, row, m_sums.text(col, row));
+    emit sumsChanged();
 }
 
 PipelineCells PipelineForm::cells() const
@@ -238,18 +241,9 @@ void PipelineForm::BitBtn_SpeichernFormular5Click()
     const bool ok = UploadChain::OfPrefixes({QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F99010303"),
                                              QStringLiteral("F99010105"), QStringLiteral("F99010199")})
                         .runAll(m.server());
-    FormSupport::FinishSave(m, Page, ok, [this] {
-        HandOverToCantons();
-        LoadPipelineGrid();
-    });
-}
-
-void PipelineForm::HandOverToCantons()
-{
-    StringGrid *cantons = m.StringGrid_Kantone;
-    if (cantons->rowCount() != 2 || !cantons->cell(2, 1).isEmpty() || !cantons->cell(3, 1).isEmpty() ||
-        !m.CheckBox_Formular5->isChecked())
-        return;
-    cantons->setCell(2, 1, m_sums.text(1, 3));
-    cantons->setCell(3, 1, m_sums.text(2, 3));
+    // The totals go to a single canton without lengths before the refill, so
+    // that the cantons form is marked changed by them.
+    if (ok)
+        m.forms().cantons().PipelineSaved();
+    FormSupport::FinishSave(m, Page, ok, [this] { LoadPipelineGrid(); });
 }

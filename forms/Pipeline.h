@@ -45,6 +45,12 @@ public:
 
     PipelineTools &tools() { return *m_tools; }
 
+signals:
+    // The sums changed (after every change of the grid's cells).
+    void sumsChanged();
+
+public:
+
     // --- handlers of the page ---------------------------------------------
     void StringGrid_NetzKeyPress(QChar &key);
     void StringGrid_NetzSetEditText();
@@ -63,9 +69,6 @@ public:
 private:
     void cellsChanged(int firstRow, int firstCol, int lastRow, int lastCol);
     void refreshSums();
-    // The sums of 0-1 bar and >1-5 bar go to the only canton of the cantons
-    // grid when its lengths are empty and the form is marked complete.
-    void HandOverToCantons();
     int totalTolerance() const;
 
     TForm_Main &m;

@@ -1,13 +1,11 @@
 #include "forms/PipelineTools.h"
 
 #include "app/TForm_Main.h"
-#include "forms/FileDialogs.h"
+#include "forms/CsvExchange.h"
 #include "forms/FormSupport.h"
 #include "forms/Pipeline.h"
-#include "forms/SurveyForms.h"
 #include "forms/rules/PipelineExchange.h"
 #include "tables/NumberRules.h"
-#include "tables/TextFile.h"
 #include "windows/Dialogs.h"
 #include "windows/widgets/LabeledEdit.h"
 #include "windows/widgets/Panel.h"
@@ -68,7 +66,7 @@ void PipelineTools::applyImport(const PipelineImport &import)
 {
     m_form.setCells(import.cells);
     FormSupport::MarkChanged(m, Form);
-    m.platform().showMessage(&m, import.report.message([this](int id) { return m.T(id); }));
+    CsvExchange::ShowImportReport(m, import.report);
 }
 
 // A. Single line.
@@ -167,26 +165,14 @@ void PipelineTools::SpeedButton_Leitungsnetz3Click()
 // a file that cannot be read leaves the grid as it was.
 void PipelineTools::SpeedButton_Leitungsnetz4Click()
 {
-    const QString path = m.forms().fileDialogs().OpenDialog1(&m);
-    if (path.isEmpty())
-        return;
-    const std::optional<QString> text = ReadTextFile(path);
-    if (!text) {
-        m.platform().showMessage(&m, m.T(2008));
-        return;
-    }
-    applyImport(ParsePipelineBlock(*text, QLatin1Char(';')));
+    if (const std::optional<QString> text = CsvExchange::ReadChosenFile(m))
+        applyImport(ParsePipelineBlock(*text, QLatin1Char(';')));
 }
 
 // E. CSV export; the form stays as it is.
 void PipelineTools::SpeedButton_Leitungsnetz5Click()
 {
-    const QString path = m.forms().fileDialogs().SaveDialog1(&m);
-    if (path.isEmpty())
-        return;
-    const QString error = WriteTextFile(path, WritePipelineCsv(m_form.cells()).toUtf8());
-    if (!error.isEmpty())
-        m.platform().showMessage(&m, FillPlaceholders(m.T(2107), {error}));
+    CsvExchange::WriteChosenFile(m, WritePipelineCsv(m_form.cells()));
 }
 
 // F. Clear.

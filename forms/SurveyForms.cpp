@@ -1,6 +1,8 @@
 #include "forms/SurveyForms.h"
 
 #include "app/TForm_Main.h"
+#include "forms/Cantons.h"
+#include "forms/Damages.h"
 #include "forms/Delivery.h"
 #include "forms/FileDialogs.h"
 #include "forms/MasterData.h"
@@ -11,7 +13,8 @@
 SurveyForms::SurveyForms(TForm_Main &main)
     : m(main), m_masterData(std::make_unique<MasterDataForm>(main)), m_networks(std::make_unique<NetworksForm>(main)),
       m_delivery(std::make_unique<DeliveryForm>(main)), m_storage(std::make_unique<StorageForm>(main)),
-      m_fileDialogs(std::make_unique<FileDialogs>(main.platform())), m_pipeline(std::make_unique<PipelineForm>(main))
+      m_fileDialogs(std::make_unique<FileDialogs>(main.platform())), m_pipeline(std::make_unique<PipelineForm>(main)),
+      m_cantons(std::make_unique<CantonsForm>(main, *m_pipeline)), m_damages(std::make_unique<DamagesForm>(main))
 {
 }
 
@@ -27,7 +30,9 @@ void SurveyForms::FillAll()
     m_storage->LoadStorageForm();
     RefreshStorageTypeTexts();
     m_pipeline->LoadPipelineGrid();
+    m_cantons->LoadCantonsGrid();
     SetCantonsRowTexts();
+    m_damages->LoadDamagesGrid();
     FillDamageCategoryNames();
 }
 
@@ -48,8 +53,10 @@ void SurveyForms::RefreshStorageTypeTexts()
 
 void SurveyForms::SetCantonsRowTexts()
 {
+    m_cantons->SetCantonsRowTexts();
 }
 
 void SurveyForms::FillDamageCategoryNames()
 {
+    m_damages->FillDamageCategoryNames();
 }

@@ -9,6 +9,8 @@ class DeliveryForm;
 class StorageForm;
 class PipelineForm;
 class FileDialogs;
+class CantonsForm;
+class DamagesForm;
 
 // The seven survey forms: their fill routines, the language-dependent
 // refreshes and the handlers of their pages and dialogs.
@@ -33,6 +35,8 @@ public:
     StorageForm &storage() { return *m_storage; }
     PipelineForm &pipeline() { return *m_pipeline; }
     FileDialogs &fileDialogs() { return *m_fileDialogs; }
+    CantonsForm &cantons() { return *m_cantons; }
+    DamagesForm &damages() { return *m_damages; }
 
 private:
     TForm_Main &m;
@@ -42,4 +46,6 @@ private:
     std::unique_ptr<StorageForm> m_storage;
     std::unique_ptr<FileDialogs> m_fileDialogs;
     std::unique_ptr<PipelineForm> m_pipeline;
+    std::unique_ptr<CantonsForm> m_cantons;
+    std::unique_ptr<DamagesForm> m_damages;
 };

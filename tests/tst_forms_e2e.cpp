@@ -98,7 +98,7 @@ void FormsE2eTest::init()
     m_driver.reset();
     m_server = std::make_unique<StatServerProcess>();
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-    m_driver = std::make_unique<LoginPanelDriver>(m_server->clientSettings());
+    m_driver = std::make_unique<LoginPanelDriver>(LoginPanelDriver::SettingsFor(*m_server));
     m = &m_driver->main();
     m_driver->login(User, Password);
     QVERIFY2(m_driver->onPages(), qPrintable(m_driver->platform.messages().join("\n")));

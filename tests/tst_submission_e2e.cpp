@@ -102,7 +102,7 @@ void SubmissionE2eTest::cleanup()
 
 void SubmissionE2eTest::login()
 {
-    m_driver = std::make_unique<LoginPanelDriver>(m_server->clientSettings());
+    m_driver = std::make_unique<LoginPanelDriver>(LoginPanelDriver::SettingsFor(*m_server));
     m = &m_driver->main();
     m_driver->platform.clock = QDateTime(QDate(2025, 5, 14), QTime(8, 42, 17));
     m_driver->login(User, Password);
@@ -330,7 +330,7 @@ void SubmissionE2eTest::saveAfterASubmissionElsewhereFails()
     // A second window of the same utility, open since before the survey was
     // submitted from this one, still shows the forms unlocked: the server
     // refuses its save, the user is told, and nothing of it is stored.
-    LoginPanelDriver other(m_server->clientSettings());
+    LoginPanelDriver other(LoginPanelDriver::SettingsFor(*m_server));
     other.login(User, Password);
     QVERIFY(other.onPages());
     other.platform.clearBoxes();

@@ -85,7 +85,7 @@ void TextTableTest::everyIdTheCodeUsesHasTexts()
         requireId(id, "damage cause explanation");
     for (int id = 2046; id <= 2054; ++id)
         requireId(id, "hints and window title");
-    for (int id = 2100; id <= 2107; ++id)
+    for (int id = 2100; id <= 2109; ++id)
         requireId(id, "import report and export failure");
     // Every text id written in the code as T(id) or GetText(id, ...).
     const QRegularExpression call(QStringLiteral(R"(\b(?:T|GetText)\((\d{4,5})\b)"));

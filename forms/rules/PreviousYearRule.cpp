@@ -13,8 +13,12 @@ const PreviousYearEdges PreviousYearEdges::Total{Tint::Neutral, Tint::Neutral, T
 
 bool WithinTolerance(double previous, double current, double tolerance)
 {
-    const double deviation = std::fabs(previous - current) / std::fabs(previous) * 100.0;
-    return deviation <= tolerance * (1.0 + 1e-12) + 1e-9;
+    return PercentWithin(std::fabs(previous - current) / std::fabs(previous) * 100.0, tolerance);
+}
+
+bool PercentWithin(double percent, double tolerance)
+{
+    return percent <= tolerance * (1.0 + 1e-12) + 1e-9;
 }
 
 Tint PreviousYearTint(std::optional<double> previous, std::optional<double> current, int tolerance,

@@ -35,7 +35,9 @@ struct PreviousYearEdges
     static const PreviousYearEdges PipelineCell;
     // Length cells of the cantons grid.
     static const PreviousYearEdges CantonLength;
-    // Totals compared with a previous-year total (pipeline sums, canton differences).
+    // Totals compared with a previous-year total (the pipeline sums). The
+    // canton lengths against the pipeline totals are not a previous-year
+    // comparison and have a rule of their own (CantonDifference.h).
     static const PreviousYearEdges Total;
 };
 
@@ -45,3 +47,5 @@ Tint PreviousYearTint(std::optional<double> previous, std::optional<double> curr
 // |previous - current| / |previous| x 100 <= tolerance, with a tiny margin
 // for binary rounding so that a deviation equal to the tolerance is within.
 bool WithinTolerance(double previous, double current, double tolerance);
+// A deviation in percent against a tolerance in percent, with that margin.
+bool PercentWithin(double percent, double tolerance);

@@ -1,11 +1,21 @@
 #include "support/LoginPanelDriver.h"
 
 #include "server/rules/LoginAnswers.h"
+#include "support/StatServerProcess.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+DeploymentSettings LoginPanelDriver::SettingsFor(const StatServerProcess &server)
+{
+    DeploymentSettings s;
+    s.setConfigHost(server.hostAndPort());
+    s.setAuth(server.authUser(), server.passPhrase());
+    s.setWebAccessHost(QStringLiteral("127.0.0.1/web"));
+    return s;
+}
 
 LoginPanelDriver::LoginPanelDriver(const DeploymentSettings &settings, bool tls)
 {

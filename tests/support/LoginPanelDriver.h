@@ -7,12 +7,17 @@
 #include <QString>
 #include <QStringList>
 
+class StatServerProcess;
+
 // The real main window with a scripted platform, driven through the login
 // panel as a user would: typing into the edits and clicking Login.
 class LoginPanelDriver
 {
 public:
     explicit LoginPanelDriver(const DeploymentSettings &settings, bool tls = false);
+    // The settings of a client of `server` over HTTP (web-access host
+    // "127.0.0.1/web").
+    static DeploymentSettings SettingsFor(const StatServerProcess &server);
     ~LoginPanelDriver();
 
     TForm_Main &main() { return *m_windows.main; }

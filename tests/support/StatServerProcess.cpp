@@ -240,17 +240,6 @@ bool StatServerProcess::reset()
     return get(QStringLiteral("/_test/reset")) == "ok";
 }
 
-DeploymentSettings StatServerProcess::clientSettings() const
-{
-    DeploymentSettings s;
-    s.setConfigHost(hostAndPort());
-    s.setAuth(m_authUser, m_passPhrase);
-    s.setWebAccessHost(QStringLiteral("127.0.0.1/web"));
-    if (m_options.https)
-        s.setExtraCaFile(m_certFile);
-    return s;
-}
-
 bool StatServerProcess::failUploads(int count, int after)
 {
     return get(QStringLiteral("/_test/fail_uploads?count=%1&after=%2").arg(count).arg(after)) == "ok";

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/DeploymentSettings.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
@@ -76,9 +74,6 @@ public:
     QString workDir() const { return m_dir ? m_dir->path() : QString(); }
     QString dbFile() const { return m_dbFile; }
     QString seedDir() const { return m_options.seedDir; }
-    // The client's deployment settings for this server: its host, basic
-    // authentication, a web-access host, and its certificate trusted.
-    DeploymentSettings clientSettings() const;
 
     // The key the client appends to user-specific addresses: lowercase hex
     // MD5 of the trimmed user id followed by the trimmed password.

@@ -123,6 +123,11 @@ public:
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
+        // The view installs this delegate's own key filter on the editor after
+        // creating it; the grid's filter goes in front of it again, so that the
+        // grid alone ends editing on Enter (otherwise the delegate queues a
+        // second commit for an editor that is gone by then).
+        editor->installEventFilter(m_grid);
         auto *e = static_cast<QLineEdit *>(editor);
         const QString text = m_grid->cell(index.column(), index.row() + m_grid->fixedRows());
         if (e->text() != text)
