@@ -72,9 +72,9 @@ private:
     void openPage(int page);
     // Forms 1 to 4 through their pages: values typed, box ticked, saved.
     void completeFormsOneToFour();
-    // Forms 5 to 7 (pipeline network, cantons, damages) have no page logic of
-    // their own yet: their answers are taken over from last year in the
-    // table, marked complete and sent with the uploads their save sends.
+    // Forms 5 to 7 (pipeline network, cantons, damages): their answers are
+    // taken over from last year in the table, marked complete and sent with
+    // the uploads their saves send; the submission works on the table alone.
     void completeFormsFiveToSevenThroughTheTables();
     // Every form marked complete in the table and shown so (no uploads).
     void markAllComplete();
