@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 #include "forms/SurveyForms.h"
 #include "localisation/Localisation.h"
+#include "outputs/Outputs.h"
 #include "platform/Platform.h"
 #include "server/ServerSession.h"
 #include "server/rules/LoginAnswers.h"
@@ -111,6 +112,7 @@ void TForm_Main::attachDialogs(TForm_DialogNetz *netz, TForm_DialogSchaden *scha
     m_navigation = std::make_unique<Navigation>(*this);
     m_server = std::make_unique<ServerSession>(*this);
     m_forms = std::make_unique<SurveyForms>(*this);
+    m_outputs = std::make_unique<Outputs>(*this);
     m_debugTools = std::make_unique<DebugTools>(*this);
     m_server->onFillForms = [this] { FillAllForms(); };
     // Every memo of the main window and of the dialogs says when a paste

@@ -17,6 +17,7 @@ class Localisation;
 class Navigation;
 class ServerSession;
 class SurveyForms;
+class Outputs;
 class DebugTools;
 class TForm_DialogNetz;
 class TForm_DialogSchaden;
@@ -84,6 +85,7 @@ public:
     Navigation &navigation() { return *m_navigation; }
     ServerSession &server() { return *m_server; }
     SurveyForms &forms() { return *m_forms; }
+    Outputs &outputs() { return *m_outputs; }
 
     QTimer Timer_Position;
 
@@ -138,6 +140,7 @@ private:
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<ServerSession> m_server;
     std::unique_ptr<SurveyForms> m_forms;
+    std::unique_ptr<Outputs> m_outputs;
     std::unique_ptr<DebugTools> m_debugTools;
 };
 

@@ -4,6 +4,8 @@
 // Prints figures; it asserts nothing.
 //
 //   build/bench/bench_login [rounds]
+#include "outputs/Outputs.h"
+#include "outputs/Submission.h"
 #include "server/ServerSession.h"
 #include "support/LoginPanelDriver.h"
 #include "support/StatServerProcess.h"
@@ -77,6 +79,42 @@ int main(int argc, char *argv[])
             return 1;
         uploads.append(timer.nsecsElapsed() / 1e6);
     }
+    // The submission, by the developer account: the stand-in server lets it
+    // submit the same survey again, round after round. Once with every answer
+    // sent (21 requests, the whole table) and once with the changed answers
+    // only (the survey's own configuration).
+    QList<double> submissionsAll;
+    QList<double> submissionsChanged;
+    for (int i = 0; i < rounds; ++i) {
+        for (const bool everyAnswer : {true, false}) {
+            LoginPanelDriver driver(settings, true);
+            driver.login("9990001", "Entw2026");
+            if (!driver.onPages()) {
+                std::fprintf(stderr, "login failed: %s\n", qPrintable(driver.platform.messages().join(" / ")));
+                return 1;
+            }
+            TForm_Main &m = driver.main();
+            for (int n = 1; n <= 7; ++n)
+                m.tables().SetFValue(QStringLiteral("F9901010%1").arg(n), "2", ColAktuell);
+            m.FillAllForms();
+            KeyedTable &config = m.tables().konfiguration();
+            config.setCell(1, config.findRow("NurAenderungenSpeichern"), everyAnswer ? QString() : QStringLiteral("1"));
+            driver.platform.clearBoxes();
+            QElapsedTimer timer;
+            timer.start();
+            m.outputs().submission().BitBtn_EinreichenClick();
+            (everyAnswer ? submissionsAll : submissionsChanged).append(timer.nsecsElapsed() / 1e6);
+            if (driver.platform.messages() != QStringList{m.T(2039)}) {
+                std::fprintf(stderr, "submission failed: %s\n", qPrintable(driver.platform.messages().join(" / ")));
+                return 1;
+            }
+        }
+    }
+
+    auto median = [](QList<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
     auto report = [](const char *what, QList<double> ms) {
         std::sort(ms.begin(), ms.end());
         std::printf("%-34s n=%-3lld min %7.1f ms  median %7.1f ms  max %7.1f ms\n", what, qlonglong(ms.size()),
@@ -84,6 +122,9 @@ int main(int argc, char *argv[])
     };
     const double serverCpuAfter = CpuMs(server.processId());
     report("login over HTTPS (7 requests)", logins);
+    report("submission, every answer (21 req.)", submissionsAll);
+    report("submission, changed answers only", submissionsChanged);
+    std::printf("submission (every answer) / login: %.2f\n", median(submissionsAll) / median(logins));
     report("answer upload F0102 (12 lines)", uploads);
     if (serverCpuBefore >= 0 && serverCpuAfter >= 0)
         std::printf("%-34s %.1f ms per login and upload\n", "server CPU time",

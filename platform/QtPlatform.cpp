@@ -194,6 +194,10 @@ QString QtPlatform::getSaveFileName(QWidget *parent, const QString &suggestedNam
 bool QtPlatform::printDialog(QWidget *parent, QPrinter &printer)
 {
     QPrintDialog dialog(&printer, parent);
+    // Printing to a PDF file is one of the choices; every page is always
+    // printed, so no page range is offered.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/rules/UploadStep.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -8,18 +10,6 @@
 #include <initializer_list>
 
 class ServerSession;
-
-// One step of an upload chain: the master data, or the answers under one or
-// more F-number prefixes, sent one after the other.
-struct UploadStep
-{
-    static UploadStep MasterData() { return UploadStep{true, {}}; }
-    static UploadStep Answers(const QString &prefix) { return UploadStep{false, {prefix}}; }
-    static UploadStep Answers(const QStringList &prefixes) { return UploadStep{false, prefixes}; }
-
-    bool masterData = false;
-    QStringList prefixes;
-};
 
 // The uploads of a save or of the submission, run in order and stopped at the
 // first refusal. `afterStep` runs after every accepted step with the number

@@ -169,7 +169,9 @@ bool Service::applyTestFaults(const std::string &path, httplib::Response &res)
         res.body.clear();
         return true;
     }
-    if (IsUpload(path) && m_failUploads > 0) {
+    if (IsUpload(path) && m_failUploads > 0 && m_passUploadsBeforeFailing > 0) {
+        --m_passUploadsBeforeFailing;
+    } else if (IsUpload(path) && m_failUploads > 0) {
         --m_failUploads;
         lock.unlock();
         Reply(res, 200, "fehler");
@@ -361,6 +363,10 @@ void Service::uploadMasterData(const std::map<std::string, std::string> &query, 
     if (!upload)
         return;
     const User *user = &upload->user;
+    if (const auto why = accessYearRefusal(*user, resolveYear("config_aktuell"))) {
+        Refuse(res, *why);
+        return;
+    }
     const std::vector<std::string> lines = SplitLinesCrLf(upload->text);
     if (lines.size() != 2) {
         Refuse(res, "zwei Zeilen erwartet");
@@ -446,8 +452,46 @@ void Service::uploadAnswers(const std::map<std::string, std::string> &query, con
         }
         changes.push_back({std::move(fNumber), line.substr(c + 1)});
     }
+    if (auto why = accessYearRefusal(*user, year); why || (why = submittedSurveyRefusal(*user, year, changes))) {
+        Refuse(res, *why);
+        return;
+    }
     m_store.applyAnswers(user->id, year, changes);
     Reply(res, 200, "ok");
+}
+
+std::optional<std::string> Service::accessYearRefusal(const User &user, int year)
+{
+    // The same rule as the client's login: no first year ("" or "0") means
+    // no access at all, no last year means no end.
+    const auto yearOf = [](const std::optional<std::string> &value) -> std::optional<int> {
+        if (!value || value->empty() || *value == "0")
+            return std::nullopt;
+        return ParseInt(*value, 0, 9999).value_or(-1);
+    };
+    const auto first = yearOf(m_store.masterValue(user.id, "U01260000"));
+    const auto last = yearOf(m_store.masterValue(user.id, "U01300000"));
+    const std::string which = "Erhebungsjahr " + std::to_string(year);
+    if (!first || *first < 0 || *first > year)
+        return which + " vor dem Zugang";
+    if (last && (*last < 0 || *last < year))
+        return which + " nach dem Ende des Zugangs";
+    return std::nullopt;
+}
+
+std::optional<std::string> Service::submittedSurveyRefusal(const User &user, int year,
+                                                           const std::vector<AnswerChange> &changes)
+{
+    static const std::string SurveyStatusNumber = "F99010199";
+    if (user.developer || m_store.answer(user.id, year, SurveyStatusNumber) != std::optional<std::string>("2"))
+        return std::nullopt;
+    for (const AnswerChange &c : changes) {
+        const bool masterDataMark = c.fNumber == "F99010101";
+        const bool statusKept = c.fNumber == SurveyStatusNumber && c.answer == "2";
+        if (!masterDataMark && !statusKept)
+            return "Erhebung " + std::to_string(year) + " bereits eingereicht: " + c.fNumber;
+    }
+    return std::nullopt;
 }
 
 void Service::guidePage(const std::string &path, httplib::Response &res)
@@ -545,15 +589,18 @@ void Service::testControl(const std::string &path, const std::map<std::string, s
         m_log.clear();
         m_logBytes = 0;
         m_failUploads = 0;
+        m_passUploadsBeforeFailing = 0;
         m_statusOverrides.clear();
         m_delays.clear();
         Reply(res, 200, "ok");
     } else if (path == "/_test/fail_uploads") {
         const auto count = intParam("count", 0, 1000000);
-        if (!count)
-            return Reply(res, 400, "count?");
+        const auto after = Param(query, "after") ? intParam("after", 0, 1000000) : std::optional<int>(0);
+        if (!count || !after)
+            return Reply(res, 400, "count, after?");
         std::lock_guard guard(m_mutex);
         m_failUploads = *count;
+        m_passUploadsBeforeFailing = *after;
         Reply(res, 200, "ok");
     } else if (path == "/_test/status") {
         const auto code = intParam("code", 100, 599);

@@ -73,6 +73,15 @@ private:
                           httplib::Response &res);
     void uploadAnswers(const std::map<std::string, std::string> &query, const httplib::Request &req,
                        httplib::Response &res);
+    // Why `user` may not write to survey `year`: the year lies outside the
+    // utility's access years. Nothing when the write is allowed.
+    std::optional<std::string> accessYearRefusal(const User &user, int year);
+    // Why `changes` may not be stored: survey `year` of `user` is already
+    // submitted. Its forms are locked then; only the master-data form stays
+    // open, so its completion mark may change and the status stays "2".
+    // Developer accounts may change anything.
+    std::optional<std::string> submittedSurveyRefusal(const User &user, int year,
+                                                      const std::vector<AnswerChange> &changes);
     void guidePage(const std::string &path, httplib::Response &res);
     void portalPage(const std::map<std::string, std::string> &query, httplib::Response &res);
     void webAccessPage(httplib::Response &res);
@@ -90,6 +99,7 @@ private:
     std::deque<std::string> m_log; // the latest requests, oldest first
     std::size_t m_logBytes = 0;
     int m_failUploads = 0;
+    int m_passUploadsBeforeFailing = 0;
     std::map<std::string, Override> m_statusOverrides;
     std::map<std::string, Override> m_delays;
 };

@@ -67,8 +67,8 @@ QString QuoteField(const QString &field, QChar separator, QuoteRule rule)
 {
     bool quote = false;
     for (const QChar c : field) {
-        if (c == separator || c == QLatin1Char('"')
-            || (rule == QuoteRule::Export && c.unicode() <= 32)) {
+        if (c == separator || c == QLatin1Char('"') || (rule == QuoteRule::Export && c.unicode() <= 32)
+            || (rule == QuoteRule::SeparatorQuoteOrLineBreak && (c == QLatin1Char('\r') || c == QLatin1Char('\n')))) {
             quote = true;
             break;
         }

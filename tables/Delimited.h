@@ -23,6 +23,9 @@ enum class QuoteRule {
     Export,
     // Quote a field holding the separator or a double quote (master-data body).
     SeparatorOrQuote,
+    // Quote a field holding the separator, a line break or a double quote
+    // (grid cells copied to the clipboard).
+    SeparatorQuoteOrLineBreak,
 };
 
 QString QuoteField(const QString &field, QChar separator, QuoteRule rule);

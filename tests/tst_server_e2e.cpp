@@ -361,12 +361,17 @@ void TestServerE2E::historicalYear()
     QCOMPARE(t.GetFValue(QStringLiteral("F01020401"), ColAktuell), QStringLiteral("190.60"));
     QCOMPARE(t.GetFValue(QStringLiteral("F01020401"), ColVorjahr), QStringLiteral("196.12"));
 
-    // A correction goes to the historical year only.
+    // An upload goes to the historical year only. That survey is submitted:
+    // its locked forms are refused, the master-data form's mark is not.
     t.SetFValue(QStringLiteral("F01020401"), QStringLiteral("190.70"), ColAktuell);
-    QVERIFY(m.server().UploadAnswers(QStringLiteral("F0102")));
+    QVERIFY(!m.server().UploadAnswers(QStringLiteral("F0102")));
     QVERIFY(uploadsIn(httpServer.log()).last().startsWith(QStringLiteral("POST /upload_werte.php?jahr=2023&key=") + key));
-    QCOMPARE(httpServer.storedAnswer(QStringLiteral("1000606"), 2023, QStringLiteral("F01020401")), QStringLiteral("190.70"));
-    QVERIFY(httpServer.storedAnswer(QStringLiteral("1000606"), 2025, QStringLiteral("F01020401")).isNull());
+    QCOMPARE(httpServer.storedAnswer(QStringLiteral("1000606"), 2023, QStringLiteral("F01020401")), QStringLiteral("190.60"));
+    t.SetFValue(QStringLiteral("F99010101"), QStringLiteral("1"), ColAktuell);
+    QVERIFY(m.server().UploadAnswers(QStringLiteral("F99010101")));
+    QVERIFY(uploadsIn(httpServer.log()).last().startsWith(QStringLiteral("POST /upload_werte.php?jahr=2023&key=") + key));
+    QCOMPARE(httpServer.storedAnswer(QStringLiteral("1000606"), 2023, QStringLiteral("F99010101")), QStringLiteral("1"));
+    QVERIFY(httpServer.storedAnswer(QStringLiteral("1000606"), 2025, QStringLiteral("F99010101")).isNull());
 }
 
 void TestServerE2E::uploads()

@@ -24,6 +24,8 @@ namespace {
 const QString Seetal = QStringLiteral("1000202");         // answers 2023, 2024 and part of 2025
 const QString SeetalPassword = QStringLiteral("Seetal24");
 const QString Thun = QStringLiteral("1000303");
+const QString Neuland = QStringLiteral("1000101");         // access from 2025
+const QString Vaduz = QStringLiteral("1000606");           // access until 2023
 const QString Developer = QStringLiteral("9990001");
 const QString DeveloperPassword = QStringLiteral("Entw2026");
 
@@ -163,6 +165,9 @@ private slots:
     void refusedUploadStoresNothing_data();
     void refusedUploadStoresNothing();
     void masterDataUpload();
+    void surveyLineHeld_data();
+    void surveyLineHeld();
+    void masterDataOutsideTheAccessYears();
     void concurrentUploads();
     void largeUpload();
 
@@ -513,6 +518,71 @@ void tst_StatServer::masterDataUpload()
     QVERIFY(!r.body.startsWith("ok"));
 }
 
+void tst_StatServer::surveyLineHeld_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QStringList>("answers"); // F-number;answer
+    QTest::addColumn<bool>("accepted");
+    // Thun: 2025 submitted. Seetal: 2024 submitted, 2025 in progress.
+    QTest::newRow("submitted: a locked form's answer") << Thun << "Thun2025" << 2025 << QStringList{"F01020401;1.00"} << false;
+    QTest::newRow("submitted: the master-data form's mark, status kept")
+        << Thun << "Thun2025" << 2025 << QStringList{"F99010101;1", "F99010199;2"} << true;
+    QTest::newRow("submitted: status back to in progress") << Thun << "Thun2025" << 2025 << QStringList{"F99010199;1"} << false;
+    QTest::newRow("submitted: an allowed and a locked answer")
+        << Thun << "Thun2025" << 2025 << QStringList{"F99010101;3", "F31010104;1.0"} << false;
+    QTest::newRow("submitted past year") << Seetal << SeetalPassword << 2024 << QStringList{"F01020401;1.00"} << false;
+    QTest::newRow("in progress") << Seetal << SeetalPassword << 2025 << QStringList{"F01020401;421.00", "F99010101;2"} << true;
+    QTest::newRow("developer account, submitted year") << Developer << DeveloperPassword << 2024
+                                                       << QStringList{"F01020401;5.00", "F99010199;1"} << true;
+    QTest::newRow("before the first access year") << Neuland << "Neu25gas" << 2024 << QStringList{"F01020401;1.00"} << false;
+    QTest::newRow("first access year") << Neuland << "Neu25gas" << 2025 << QStringList{"F01020401;12.00"} << true;
+    QTest::newRow("after the last access year") << Vaduz << "Vaduz023" << 2025 << QStringList{"F01020401;1.00"} << false;
+    QTest::newRow("last access year") << Vaduz << "Vaduz023" << 2023 << QStringList{"F99010101;1"} << true;
+}
+
+void tst_StatServer::surveyLineHeld()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, year);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, accepted);
+    QStringList lines;
+    QMap<QString, QString> before;
+    for (const QString &a : answers) {
+        const QString fnumber = a.section(QLatin1Char(';'), 0, 0);
+        lines.append(QStringLiteral("%1;%2;").arg(year).arg(user) + a);
+        before.insert(fnumber, m_server.storedAnswer(user, year, fnumber));
+    }
+    const auto r = upload(QString::number(year), AnswersBody(lines), user, password);
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body.startsWith("ok"), accepted);
+    if (!accepted)
+        QVERIFY2(r.body.startsWith("fehler: "), r.body.constData());
+    for (const QString &a : answers) {
+        const QString fnumber = a.section(QLatin1Char(';'), 0, 0);
+        QCOMPARE(m_server.storedAnswer(user, year, fnumber), accepted ? a.section(QLatin1Char(';'), 1) : before.value(fnumber));
+    }
+}
+
+void tst_StatServer::masterDataOutsideTheAccessYears()
+{
+    // The master data belong to the survey being collected (2025); a
+    // submitted survey leaves them open, as the master-data form stays open.
+    auto send = [&](const QString &user, const QString &password, const QString &department) {
+        const QString text = QStringLiteral("U-Nummer;U01050000\r\nWert;") + department;
+        return m_server.request("POST", QStringLiteral("/upload_stammdaten.php?key=") + key(user, password),
+                                "stammdaten=" + FormEncode(text)).body;
+    };
+    QVERIFY(send(Vaduz, QStringLiteral("Vaduz023"), QStringLiteral("Netz Ost")).startsWith("fehler: "));
+    QVERIFY(m_server.storedMaster(Vaduz, QStringLiteral("U01050000")) != QStringLiteral("Netz Ost"));
+    QCOMPARE(send(Thun, QStringLiteral("Thun2025"), QStringLiteral("Gas und Wärme")), QByteArray("ok"));
+    QCOMPARE(m_server.storedMaster(Thun, QStringLiteral("U01050000")), QStringLiteral("Gas und Wärme"));
+    QCOMPARE(send(Neuland, QStringLiteral("Neu25gas"), QStringLiteral("Netzbetrieb Nord")), QByteArray("ok"));
+}
+
 void tst_StatServer::concurrentUploads()
 {
     // Several connections at once (the store is shared by the server's threads).
@@ -575,6 +645,14 @@ void tst_StatServer::controlFailUploads()
     }
     QCOMPARE(upload(QStringLiteral("config_aktuell"), body).body, QByteArray("ok"));
     QCOMPARE(m_server.storedAnswer(Seetal, 2025, QStringLiteral("F99010211")), QStringLiteral("Bemerkung"));
+
+    // A refusal after some uploads got through (master data count as well).
+    QVERIFY(m_server.failUploads(1, 2));
+    QCOMPARE(upload(QStringLiteral("config_aktuell"), body).body, QByteArray("ok"));
+    QCOMPARE(m_server.request("POST", QStringLiteral("/upload_stammdaten.php?key=") + key(),
+                              "stammdaten=" + FormEncode(QStringLiteral("U-Nummer\r\nWert"))).body, QByteArray("ok"));
+    QCOMPARE(upload(QStringLiteral("config_aktuell"), body).body, QByteArray("fehler"));
+    QCOMPARE(upload(QStringLiteral("config_aktuell"), body).body, QByteArray("ok"));
 }
 
 void tst_StatServer::controlStatusAndDelay()
@@ -693,17 +771,17 @@ void tst_StatServer::restartKeepsTheStore()
     StatServerProcess::Options options;
     options.seedDir = m_seed.path();
     QVERIFY2(server.start(options), qPrintable(server.errorString()));
-    const QString path = QStringLiteral("/upload_werte.php?jahr=2025&key=") + key(Thun, QStringLiteral("Thun2025"));
-    QCOMPARE(server.request("POST", path, AnswersBody({QStringLiteral("2025;1000303;F01020401;270.00")})).body, QByteArray("ok"));
+    const QString path = QStringLiteral("/upload_werte.php?jahr=2025&key=") + key();
+    QCOMPARE(server.request("POST", path, AnswersBody({QStringLiteral("2025;1000202;F01020401;270.00")})).body, QByteArray("ok"));
 
     // The same store again: not seeded anew.
     QVERIFY2(server.start(options), qPrintable(server.errorString()));
-    QCOMPARE(server.storedAnswer(Thun, 2025, QStringLiteral("F01020401")), QStringLiteral("270.00"));
+    QCOMPARE(server.storedAnswer(Seetal, 2025, QStringLiteral("F01020401")), QStringLiteral("270.00"));
 
     // --reseed puts the seed back.
     options.extraArgs = QStringList{QStringLiteral("--reseed")};
     QVERIFY2(server.start(options), qPrintable(server.errorString()));
-    QCOMPARE(server.storedAnswer(Thun, 2025, QStringLiteral("F01020401")), QStringLiteral("268.40"));
+    QCOMPARE(server.storedAnswer(Seetal, 2025, QStringLiteral("F01020401")), QStringLiteral("420.50"));
 
     // A seed folder without a pass phrase: the server refuses to start.
     QTemporaryDir empty;

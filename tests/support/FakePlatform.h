@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 // A scripted platform for tests. Question boxes take their answers from a
 // queue; every box shown is logged. A question with an empty queue fails the
 // running test at once (and answers "no") instead of blocking it.
@@ -39,11 +41,14 @@ public:
     QString openFileName;                 // answer of the next open dialog
     QString saveFileName;                 // answer of the next save dialog
     bool printConfirmed = false;
+    // Called by the print dialog with its printer (e.g. to print to a PDF file).
+    std::function<void(QPrinter &)> onPrintDialog;
     // Called inside showMessage/askQuestion (e.g. to check state while a box is up).
     std::function<void(const Box &)> onBox;
 
     // --- what happened ----------------------------------------------------
     QList<Box> boxes;
+    int printDialogs = 0;
     QStringList messages() const;         // texts of the message boxes, in order
     void clearBoxes() { boxes.clear(); }
 
@@ -70,7 +75,13 @@ public:
         saveSuggestions.append(suggestedName);
         return saveFileName;
     }
-    bool printDialog(QWidget *, QPrinter &) override { return printConfirmed; }
+    bool printDialog(QWidget *, QPrinter &printer) override
+    {
+        ++printDialogs;
+        if (onPrintDialog)
+            onPrintDialog(printer);
+        return printConfirmed;
+    }
     bool tlsAvailable() override { return tls; }
     std::optional<QString> systemProxyList() override { return proxyList; }
     bool fileExists(const QString &name) override { return existingFiles.contains(name); }

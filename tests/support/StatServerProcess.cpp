@@ -256,9 +256,9 @@ bool StatServerProcess::reset()
     return get(QStringLiteral("/_test/reset")) == "ok";
 }
 
-bool StatServerProcess::failUploads(int count)
+bool StatServerProcess::failUploads(int count, int after)
 {
-    return get(QStringLiteral("/_test/fail_uploads?count=%1").arg(count)) == "ok";
+    return get(QStringLiteral("/_test/fail_uploads?count=%1&after=%2").arg(count).arg(after)) == "ok";
 }
 
 bool StatServerProcess::failWithStatus(const QString &path, int status, int count)

@@ -94,7 +94,8 @@ public:
     // Test controls (need Options::control).
     QStringList log();                  // "METHOD PATH?QUERY[ BODY]" per request
     bool reset();                       // empties the log, drops pending faults
-    bool failUploads(int count);
+    // The next `count` uploads are refused, after `after` more got through.
+    bool failUploads(int count, int after = 0);
     bool failWithStatus(const QString &path, int status, int count);
     bool delay(const QString &path, int ms, int count);
     // The stored text; a null QString when nothing is stored.
