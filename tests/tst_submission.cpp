@@ -195,6 +195,9 @@ void SubmissionTest::twentyStepsInOrder()
     m.VirtualUiMode = remoteBrowser;
     p.platform.clock = QDateTime(QDate(2025, 4, 30), QTime(16, 7, 41));
     if (optOut) {
+        // As the login fill does it: the stored opt-out ticks the box while
+        // the forms are being loaded, which marks nothing changed.
+        const auto loading = m.FormsLoading.raise();
         m.tables().SetFValue("F99010107", "3", ColAktuell);
         m.navigation().UpdateCompletionState();
     }
