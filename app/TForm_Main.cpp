@@ -8,7 +8,7 @@
 #include "server/ServerSession.h"
 #include "server/rules/LoginAnswers.h"
 #include "tables/tools/DebugTools.h"
-#include "tables/Delimited.h"
+#include "tables/LocalTableFile.h"
 #include "tables/NumberRules.h"
 #include "tables/TextFile.h"
 #include "windows/Dialogs.h"
@@ -48,6 +48,10 @@ constexpr int RemoteBrowserTimeoutMs = 60000;
 TForm_Main::TForm_Main(Platform &platform, DeploymentSettings settings, QStringList arguments, QWidget *parent)
     : QWidget(parent), m_platform(platform), m_settings(std::move(settings)), m_arguments(std::move(arguments))
 {
+    // FormCreate step 4 (hint timing) comes first: a style set after the
+    // controls exist polishes every one of them a second time.
+    if (qApp && !dynamic_cast<HintTimingStyle *>(qApp->style()))
+        qApp->setStyle(new HintTimingStyle(QStringLiteral("Fusion")));
     setupAll(this);
 
     // FormCreate
@@ -58,9 +62,7 @@ TForm_Main::TForm_Main(Platform &platform, DeploymentSettings settings, QStringL
     // 3. Remote-browser display.
     if (VirtualUiMode && !m_platform.startRemoteBrowser(this, RemoteBrowserTimeoutMs))
         throw std::runtime_error("The remote-browser display could not be started.");
-    // 4. Hint timing.
-    if (qApp && !dynamic_cast<HintTimingStyle *>(qApp->style()))
-        qApp->setStyle(new HintTimingStyle(QStringLiteral("Fusion")));
+    // 4. Hint timing: set above, before the controls were made.
 
     // Design state of the window: single border, system menu and minimise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -331,12 +333,7 @@ bool TForm_Main::LoadLocalTableFile(const QString &path, KeyedTable &table)
     const std::optional<QString> text = ReadTextFile(path);
     if (!text)
         return false;
-    QVector<QStringList> rows;
-    for (const QString &line : SplitLines(*text)) {
-        if (line.isEmpty())
-            continue;
-        rows.append(SplitDelimited(line, QLatin1Char(';')));
-    }
+    const QVector<QStringList> rows = LocalTableRows(*text);
     if (rows.isEmpty())
         return false;
     table.replaceAll(rows);

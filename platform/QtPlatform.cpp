@@ -201,11 +201,23 @@ bool QtPlatform::printDialog(QWidget *parent, QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+QtPlatform::QtPlatform()
+{
+    m_tls = std::async(std::launch::async, [] { return QSslSocket::supportsSsl(); }).share();
+}
+
+QtPlatform::~QtPlatform()
+{
+    if (m_tls.valid())
+        m_tls.wait();
+}
+
 bool QtPlatform::tlsAvailable()
 {
     // The TLS backend answers for itself: on Windows the system's own TLS
-    // (or OpenSSL, if that is the backend Qt loads), elsewhere OpenSSL.
-    return QSslSocket::supportsSsl();
+    // (or OpenSSL, if that is the backend Qt loads), elsewhere OpenSSL. It was
+    // asked on a thread of its own when the platform was made.
+    return m_tls.get();
 }
 
 QString ProxyListFromEnvironment(const QString &httpProxy, const QString &httpsProxy)

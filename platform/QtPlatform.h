@@ -2,11 +2,19 @@
 
 #include "platform/Platform.h"
 
+#include <future>
+
 // The real platform: Qt message boxes, clipboard, desktop services, file and
 // print dialogs, the TLS backend and the system proxy setting.
 class QtPlatform : public Platform
 {
 public:
+    // Starts loading the TLS backend on a thread of its own, so that the
+    // windows are built meanwhile and the window does not wait for it when
+    // it is shown.
+    QtPlatform();
+    ~QtPlatform() override;
+
     void showMessage(QWidget *parent, const QString &text) override;
     bool askQuestion(QWidget *parent, const QString &caption, const QString &text,
                      const QString &yesCaption, const QString &noCaption, BoxIcon icon) override;
@@ -24,6 +32,9 @@ public:
     std::optional<QString> systemProxyList() override;
     bool fileExists(const QString &name) override;
     bool startRemoteBrowser(QWidget *window, int timeoutMs) override;
+
+private:
+    std::shared_future<bool> m_tls;
 };
 
 // Builds the named proxy list text ("http=host:port;https=host:port") from

@@ -32,12 +32,17 @@ void ServerSession::LoadTexts()
     if (!address)
         return;
     const HttpResult r = Request(RequestKind::Download, m.UrlScheme + *address);
-    if (!r.ok) {
+    // An answer without a single text row is no text table: the texts shown
+    // so far stay.
+    QVector<QStringList> rows;
+    if (r.ok)
+        rows = KeyedRowsFromAnswer(r.text(), 4);
+    if (rows.isEmpty()) {
         LoginStepOk = false;
         ShowBuiltIn(BuiltInMessage::ConnectionFailed(m.settings().webAccessHost()));
         return;
     }
-    t.texte().replaceAll(KeyedRowsFromAnswer(r.text(), 4));
+    t.texte().replaceAll(rows);
     m.LanguageIndex = ChooseLanguage(t.GetUValue(QStringLiteral("U01250000")), t.GetText(1, 2) == QLatin1String("1"),
                                      t.GetText(1, 3) == QLatin1String("1"));
     m.localisation().ApplyLanguage();
@@ -68,7 +73,7 @@ std::optional<QString> ServerSession::DownloadValues(const QString &urlKey, cons
     if (HistoricalMode())
         target = ReplaceUrlPlaceholder(target, placeholder, year);
     const HttpResult r = Request(RequestKind::Download, m.UrlScheme + target + m.CredentialHash);
-    if (!r.ok) {
+    if (!r.ok || !IsReadableValuesAnswer(r.text())) {
         LoginStepOk = false;
         m.platform().showMessage(&m, valuesFailedMessage(m));
         return std::nullopt;

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -30,6 +32,26 @@ QString transportKey(const QUrl &url, const HttpConfig &c)
 {
     return QStringList{url.scheme(), c.extraCaFile, c.proxy.host, c.proxy.port, c.proxy.user, c.proxy.password}.join(
         QChar(0));
+}
+
+// The certificates of the extra CA file, read again only when the file
+// changes: decoding them costs about a millisecond, on every request of a
+// chain otherwise.
+QList<QSslCertificate> extraCaCertificates(const QString &path)
+{
+    static QString cachedPath;
+    static QDateTime cachedModified;
+    static qint64 cachedSize = -1;
+    static QList<QSslCertificate> cached;
+    const QFileInfo file(path);
+    const QDateTime modified = file.lastModified();
+    if (path != cachedPath || modified != cachedModified || file.size() != cachedSize) {
+        cached = QSslCertificate::fromPath(path, QSsl::Pem);
+        cachedPath = path;
+        cachedModified = modified;
+        cachedSize = file.size();
+    }
+    return cached;
 }
 
 } // namespace
@@ -141,7 +163,7 @@ HttpResult HttpSession::send(bool isPost, const QString &address, const QByteArr
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
         if (!m_config.extraCaFile.isEmpty())
-            tls.addCaCertificates(QSslCertificate::fromPath(m_config.extraCaFile, QSsl::Pem));
+            tls.addCaCertificates(extraCaCertificates(m_config.extraCaFile));
         request.setSslConfiguration(tls);
     }
     if (isPost)

@@ -31,6 +31,23 @@ public:
     // end of the login click.
     void OnlineLogin();
 
+    // The hourglass and the sending panel while the object lives; pending
+    // events run when it begins and ends, so that the panel is painted before
+    // a request blocks the window. Nested ones (the uploads of a chain inside
+    // the chain's own) leave the panel up between the uploads instead of
+    // hiding it and painting it again.
+    class Sending
+    {
+    public:
+        explicit Sending(ServerSession &server);
+        ~Sending();
+        Sending(const Sending &) = delete;
+        Sending &operator=(const Sending &) = delete;
+
+    private:
+        ServerSession &m_server;
+    };
+
     // True when the server accepted the master data.
     bool UploadMasterData();
     // True when the server accepted the answers under `prefix`, or when
@@ -94,4 +111,5 @@ private:
     void ShowText(int id);
 
     TForm_Main &m;
+    int m_sendingDepth = 0;
 };

@@ -12,6 +12,8 @@ UploadChain UploadChain::OfPrefixes(const QStringList &prefixes)
 
 int UploadChain::run(ServerSession &server) const
 {
+    // One sending panel for the whole chain.
+    const ServerSession::Sending sending(server);
     for (int i = 0; i < m_steps.size(); ++i) {
         const UploadStep &step = m_steps.at(i);
         bool ok = !step.masterData || server.UploadMasterData();

@@ -7,31 +7,26 @@
 
 #include <QApplication>
 
-namespace {
-
-// The hourglass and the sending panel for the time of one upload.
-class SendingIndicator
+ServerSession::Sending::Sending(ServerSession &server) : m_server(server)
 {
-public:
-    explicit SendingIndicator(TForm_Main &main) : m(main)
-    {
+    if (m_server.m_sendingDepth++ == 0) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m.Panel_senden->show();
-        m.Panel_senden->raise();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_server.m.Panel_senden->show();
+        m_server.m.Panel_senden->raise();
     }
-    ~SendingIndicator()
-    {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QApplication::restoreOverrideCursor();
-        m.Panel_senden->hide();
-    }
-    SendingIndicator(const SendingIndicator &) = delete;
-    SendingIndicator &operator=(const SendingIndicator &) = delete;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
-private:
-    TForm_Main &m;
-};
+ServerSession::Sending::~Sending()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (--m_server.m_sendingDepth == 0) {
+        QApplication::restoreOverrideCursor();
+        m_server.m.Panel_senden->hide();
+    }
+}
+
+namespace {
 
 bool accepted(const HttpResult &r)
 {
@@ -42,7 +37,7 @@ bool accepted(const HttpResult &r)
 
 bool ServerSession::UploadMasterData()
 {
-    SendingIndicator sending(m);
+    Sending sending(*this);
     const QByteArray body = FormBody(QStringLiteral("stammdaten"), MasterDataCsv(m.tables().unummern()));
     const std::optional<QString> address = ConfiguredAddress(QStringLiteral("UrlUploadStammdaten"));
     if (!address)
@@ -52,7 +47,7 @@ bool ServerSession::UploadMasterData()
 
 bool ServerSession::UploadAnswers(const QString &prefix)
 {
-    SendingIndicator sending(m);
+    Sending sending(*this);
     SurveyTables &t = m.tables();
     const QString year = m.SelectedSurveyYear();
     const bool onlyChanged = t.GetConfigValue(QStringLiteral("NurAenderungenSpeichern")) == QLatin1String("1");

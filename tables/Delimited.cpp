@@ -3,59 +3,62 @@
 QStringList SplitLines(const QString &text)
 {
     QStringList lines;
-    QString current;
     const qsizetype n = text.size();
-    bool pending = false;
+    qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(current);
-            current.clear();
-            pending = false;
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else {
-            current.append(c);
-            pending = true;
-        }
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
     }
-    if (pending)
-        lines.append(current);
+    if (start < n)
+        lines.append(text.mid(start));
     return lines;
 }
 
 QStringList SplitDelimited(const QString &line, QChar separator)
 {
     QStringList fields;
+    const QStringView view(line);
     const qsizetype n = line.size();
     qsizetype i = 0;
     while (true) {
         QString field;
         if (i < n && line.at(i) == QLatin1Char('"')) {
             ++i;
+            qsizetype run = i; // start of the quoted text not yet taken
             while (i < n) {
-                const QChar c = line.at(i);
-                if (c == QLatin1Char('"')) {
-                    if (i + 1 < n && line.at(i + 1) == QLatin1Char('"')) {
-                        field.append(c);
-                        i += 2;
-                        continue;
-                    }
+                if (line.at(i) != QLatin1Char('"')) {
                     ++i;
-                    break;
+                    continue;
                 }
-                field.append(c);
+                field.append(view.mid(run, i - run));
+                if (i + 1 < n && line.at(i + 1) == QLatin1Char('"')) {
+                    field.append(QLatin1Char('"'));
+                    i += 2;
+                    run = i;
+                    continue;
+                }
                 ++i;
+                run = -1; // closed
+                break;
             }
-            // Text between the closing quote and the next separator belongs
-            // to the field as it stands.
-            while (i < n && line.at(i) != separator)
-                field.append(line.at(i++));
-        } else {
-            while (i < n && line.at(i) != separator)
-                field.append(line.at(i++));
+            if (run >= 0) // no closing quote: the rest of the line
+                field.append(view.mid(run, i - run));
         }
+        // Up to the next separator; after a closing quote this text belongs
+        // to the field as it stands.
+        const qsizetype separatorAt = line.indexOf(separator, i);
+        const qsizetype end = separatorAt < 0 ? n : separatorAt;
+        if (field.isEmpty())
+            field = line.mid(i, end - i);
+        else
+            field.append(view.mid(i, end - i));
         fields.append(field);
+        i = end;
         if (i >= n)
             break;
         ++i; // the separator

@@ -113,6 +113,10 @@ double ParseDecimal(const QString &text, double defaultValue)
         return defaultValue;
     bool ok = false;
     const double v = QLocale::c().toDouble(s, &ok);
+    // The shape is a number's: a failed reading is a value beyond the range
+    // of a double. Too large is no number; too small to tell from 0 is 0.
+    if (!ok && v == 0 && std::isfinite(v))
+        return 0.0;
     if (!ok || !std::isfinite(v))
         return defaultValue;
     return v;

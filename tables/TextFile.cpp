@@ -13,6 +13,11 @@ std::optional<QString> ReadTextFile(const QString &path, qint64 maxBytes)
     const QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
         return std::nullopt;
+    return TextFileContent(bytes);
+}
+
+QString TextFileContent(const QByteArray &bytes)
+{
     QString text = DecodeUtf8OrWindows1252(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);

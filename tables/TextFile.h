@@ -12,6 +12,9 @@
 // file cannot be read or holds more than `maxBytes`.
 std::optional<QString> ReadTextFile(const QString &path, qint64 maxBytes = 16 * 1024 * 1024);
 
+// The text of a file's bytes, as ReadTextFile reads it.
+QString TextFileContent(const QByteArray &bytes);
+
 // Writes `bytes` through a temporary file that replaces `path` only once it
 // is complete, so that a failed write leaves an existing file as it was.
 // Returns the empty text on success, else "path: reason".

@@ -5,6 +5,7 @@
 #include "forms/rules/ImportReport.h"
 #include "support/GridDriver.h"
 #include "support/LoginPanelDriver.h"
+#include "support/SaveChains.h"
 #include "support/StatServerProcess.h"
 #include "tables/NumberRules.h"
 #include "windows/widgets/LabeledEdit.h"
@@ -48,17 +49,6 @@ QList<QStringList> uploadedFNumbers(const QStringList &log)
         uploads.append(fnumbers);
     }
     return uploads;
-}
-
-// Replaces an edit's text the way a user does: put the cursor at the end,
-// delete what is there, type the new text.
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_End);
-    while (!edit->text().isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
 }
 
 } // namespace
@@ -117,7 +107,7 @@ void FormsE2eTest::masterDataAndDeliveryReachTheServer()
     openPage(1);
     auto *name = find<LabeledEdit>("LabeledEdit_Stammdaten_NameGasversorgung");
     QCOMPARE(name->text(), t.GetUValue("U01020000"));
-    retype(name, "Energie \"Seetal\"; AG");
+    Retype(name, "Energie \"Seetal\"; AG");
     QCOMPARE(name->text(), QString("Energie Seetal AG")); // ";" and quotes are not typed
     QCOMPARE(tagOf(m->Panel_Abgeschlossen1), 1);
     QVERIFY(!m->CheckBox_Formular1->isChecked());
@@ -195,7 +185,7 @@ void FormsE2eTest::refusedUploadKeepsEverythingForTheNextSave()
     auto *total = find<LabeledEdit>("LabeledEdit_Gasversorgung_Energieabgabe");
     const QString serverBefore = t.GetFValue("F01020401", ColServer);
     QVERIFY(!serverBefore.isEmpty());
-    retype(total, "431,25");
+    Retype(total, "431,25");
     QCOMPARE(tagOf(m->Panel_Abgeschlossen3), 1);
     QVERIFY(m_server->failUploads(1));
     QTest::mouseClick(m->BitBtn_SpeichernFormular3, Qt::LeftButton);

@@ -184,6 +184,8 @@ void NumberRulesTest::parseDecimal_data()
     QTest::newRow("thousands separator") << "1'000" << 0.0 << 0.0;
     QTest::newRow("only point") << "." << 0.0 << 0.0;
     QTest::newRow("leading point") << ".5" << 0.0 << 0.5;
+    QTest::newRow("too large is no number") << "2e400" << -1.0 << -1.0;
+    QTest::newRow("too small to tell from 0") << "2E-26142" << -1.0 << 0.0;
 }
 
 void NumberRulesTest::parseDecimal()

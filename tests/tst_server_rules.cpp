@@ -232,6 +232,15 @@ void TestServerRules::answerValues()
     QCOMPARE(AnswerValues(answer), (Pairs{{"fnummer", "antwort"},
                                           {"F01020401", "420.5"},
                                           {"F99010211", "Text; mit Semikolon"}}));
+
+    // Readable: values, only the header, nothing. Not readable: an error page
+    // or noise without a single line of four fields.
+    QVERIFY(IsReadableValuesAnswer(answer));
+    QVERIFY(IsReadableValuesAnswer(QStringLiteral("jahr;benutzernummer;fnummer;antwort\r\n")));
+    QVERIFY(IsReadableValuesAnswer(QStringLiteral(" \r\n\r\n")));
+    QVERIFY(IsReadableValuesAnswer(QString()));
+    QVERIFY(!IsReadableValuesAnswer(QStringLiteral("<html><body>502 Bad Gateway</body></html>")));
+    QVERIFY(!IsReadableValuesAnswer(QStringLiteral("Fehler;bitte;\r\nspaeter")));
 }
 
 void TestServerRules::accessYears_data()

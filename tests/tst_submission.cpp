@@ -213,7 +213,11 @@ void SubmissionTest::twentyStepsInOrder()
     QCOMPARE(m.Memo_Bemerkungen->text(), QStringLiteral("Netz Nord\nerneuert \n"));
     QTest::keyClicks(m.Memo_Feedback, " Gut; danke ");
     QList<int> progress;
-    connect(m.ProgressBar_Speichern, &QProgressBar::valueChanged, this, [&](int v) { progress.append(v); });
+    QList<bool> panelUp; // the sending panel at each step of the bar
+    connect(m.ProgressBar_Speichern, &QProgressBar::valueChanged, this, [&](int v) {
+        progress.append(v);
+        panelUp.append(m.Panel_senden->isVisible());
+    });
     const ShowCounter sendingPanel(m.Panel_senden);
 
     p.submit();
@@ -237,8 +241,11 @@ void SubmissionTest::twentyStepsInOrder()
         expected.append(5 * step);
     expected << 100 << 10;
     QCOMPARE(progress, expected);
-    // The sending panel, which holds the bar, over every request.
-    QCOMPARE(sendingPanel.shown, 21);
+    // The sending panel, which holds the bar, stays up over every request
+    // of the chain (shown once, not painted again per upload) and goes at
+    // the end.
+    QCOMPARE(sendingPanel.shown, 1);
+    QCOMPARE(panelUp, QList<bool>(20, true) << false);
     QVERIFY(m.Panel_senden->isHidden());
 
     // Submitted: locked, announced, the summary and (unless opted out) the portal open.

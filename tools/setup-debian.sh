@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool imagemagick poppler-utils
   tinyproxy-bin python3
+  # the fuzz targets (clang with libFuzzer and the sanitizers)
+  clang libclang-rt-14-dev
   # the web access and its test in a browser
   tigervnc-standalone-server tigervnc-tools websockify novnc matchbox-window-manager chromium
 )

@@ -27,6 +27,19 @@ QVector<QPair<QString, QString>> AnswerValues(const QString &answer)
     return values;
 }
 
+bool IsReadableValuesAnswer(const QString &answer)
+{
+    bool blank = true;
+    for (const QString &line : SplitLines(answer)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        blank = false;
+        if (SplitDelimited(line, QLatin1Char(';')).size() >= 4)
+            return true;
+    }
+    return blank;
+}
+
 int ChooseLanguage(const QString &correspondenceLanguage, bool frenchAvailable, bool italianAvailable)
 {
     int language = ParseInteger(correspondenceLanguage, 1);

@@ -44,11 +44,12 @@ AnswerUpload SelectAnswers(const KeyedTable &fnummern, const QString &prefix, co
     upload.csv = QStringLiteral("jahr;benutzernummer;fnummer;antwort") + CrLf;
     const QString lead = WireAnswer(year) + QLatin1Char(';') + WireAnswer(userNumber) + QLatin1Char(';');
     for (int r = 1; r < fnummern.rowCount(); ++r) {
-        const QString key = fnummern.cell(0, r);
+        const QStringList &row = fnummern.row(r); // every row has all columns
+        const QString &key = row.at(0);
         if (!key.startsWith(prefix))
             continue;
-        const QString value = WireAnswer(fnummern.cell(ColAktuell, r));
-        if (onlyChanged && value == fnummern.cell(ColServer, r))
+        const QString value = WireAnswer(row.at(ColAktuell));
+        if (onlyChanged && value == row.at(ColServer))
             continue;
         upload.csv += lead + WireAnswer(key) + QLatin1Char(';') + value + CrLf;
         upload.sent.append({r, value});

@@ -1,0 +1,122 @@
+// Start-up: the time from process start to the login panel painted, and the
+// peak memory up to then, of the program against the barest Qt window
+// started the same way (same launcher, platform plugin and environment).
+// A probe loaded into both (startup/StartupProbe.cpp) notes the moment the
+// watched widget's first paint reached the window and ends the process.
+//
+//   build/bench/bench_startup [runs]
+//
+// Uses the platform plugin of QT_QPA_PLATFORM (offscreen when unset); run it
+// under Xvfb with QT_QPA_PLATFORM=xcb for real window painting (tools/bench.sh startup).
+// Goals: at most 1.5 x the bare window's time and 80 MB.
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+
+namespace {
+
+struct Start
+{
+    double ms = 0;     // process start to the watched widget painted
+    double peakMb = 0; // peak resident memory up to then
+};
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+std::optional<Start> startOnce(const QString &program, const QString &widget, const QString &workDir)
+{
+    const QString out = workDir + QStringLiteral("/probe.txt");
+    QFile::remove(out);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STARTUP_PROBE));
+    env.insert(QStringLiteral("OVIDOR_PROBE_OUT"), out);
+    env.insert(QStringLiteral("OVIDOR_PROBE_WIDGET"), widget);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workDir);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 started = monotonicNs();
+    process.start(program, {});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        std::fprintf(stderr, "%s did not paint %s within 60 s\n", qPrintable(program), qPrintable(widget));
+        return std::nullopt;
+    }
+    QFile f(out);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s ended without painting %s\n", qPrintable(program), qPrintable(widget));
+        return std::nullopt;
+    }
+    qint64 painted = 0;
+    long peakKb = 0;
+    long rssKb = 0;
+    if (std::sscanf(f.readAll().constData(), "painted_ns=%lld peak_kb=%ld rss_kb=%ld", &painted, &peakKb, &rssKb) != 3)
+        return std::nullopt;
+    return Start{(painted - started) / 1e6, peakKb / 1024.0};
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+    QTemporaryDir dir; // an empty working folder: no settings file, nothing to read
+    if (!dir.isValid())
+        return 1;
+
+    struct Subject
+    {
+        const char *name;
+        QString program;
+        QString widget;
+        QList<double> ms, mb;
+    };
+    Subject subjects[] = {{"bare Qt window", QStringLiteral(BARE_WINDOW), QString(), {}, {}},
+                          {"ovidor login panel", QStringLiteral(OVIDOR_EXE), QStringLiteral("Panel_Login"), {}, {}}};
+    // One untimed start of each fills the file cache; then they alternate.
+    for (int r = -1; r < runs; ++r) {
+        for (Subject &s : subjects) {
+            const std::optional<Start> start = startOnce(s.program, s.widget, dir.path());
+            if (!start)
+                return 1;
+            if (r >= 0) {
+                s.ms.append(start->ms);
+                s.mb.append(start->peakMb);
+            }
+        }
+    }
+    const QByteArray platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? QByteArray("offscreen")
+                                                                                : qgetenv("QT_QPA_PLATFORM");
+    std::printf("start-up to first paint, platform %s, median of %d runs each\n\n", platform.constData(), runs);
+    std::printf("%-20s %10s %10s %14s\n", "program", "ms", "min ms", "peak memory MB");
+    for (const Subject &s : subjects)
+        std::printf("%-20s %10.1f %10.1f %14.1f\n", s.name, median(s.ms), *std::min_element(s.ms.begin(), s.ms.end()),
+                    median(s.mb));
+    const double ratio = median(subjects[1].ms) / median(subjects[0].ms);
+    const double mb = median(subjects[1].mb);
+    std::printf("\nlogin panel / bare window: %.2f x (goal <= 1.5: %s); peak memory %.1f MB (goal <= 80: %s)\n", ratio,
+                ratio <= 1.5 ? "met" : "MISS", mb, mb <= 80 ? "met" : "MISS");
+    return ratio <= 1.5 && mb <= 80 ? 0 : 2;
+}

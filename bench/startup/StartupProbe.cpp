@@ -1,0 +1,78 @@
+// Loaded with LD_PRELOAD into a program that bench_startup measures. When the
+// widget named by OVIDOR_PROBE_WIDGET (the first widget at all when it is
+// empty) has been painted for the first time and the paint has been flushed
+// to the window, it writes the monotonic clock and the peak memory of the
+// process to the file OVIDOR_PROBE_OUT and ends the program at once.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+long statusKb(const char *field)
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':')
+            kb = std::atol(line + n + 1);
+    std::fclose(f);
+    return kb;
+}
+
+void report()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const QByteArray out = qgetenv("OVIDOR_PROBE_OUT");
+    if (FILE *f = std::fopen(out.isEmpty() ? "/dev/stderr" : out.constData(), "w")) {
+        std::fprintf(f, "painted_ns=%lld peak_kb=%ld rss_kb=%ld\n",
+                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, statusKb("VmHWM"),
+                     statusKb("VmRSS"));
+        std::fclose(f);
+    }
+    _exit(0);
+}
+
+class PaintProbe : public QObject
+{
+public:
+    explicit PaintProbe(QString widget) : m_widget(std::move(widget)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
+            && (m_widget.isEmpty() || watched->objectName() == m_widget)) {
+            m_seen = true;
+            // The paint pass ends with the flush of the window; a zero timer
+            // runs after it.
+            QTimer::singleShot(0, &report);
+        }
+        return false;
+    }
+
+private:
+    QString m_widget;
+    bool m_seen = false;
+};
+
+void installProbe()
+{
+    QCoreApplication::instance()->installEventFilter(
+        new PaintProbe(QString::fromLocal8Bit(qgetenv("OVIDOR_PROBE_WIDGET"))));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProbe)
