@@ -157,7 +157,10 @@ void Relay(Client &c, int upstream)
 
 } // namespace
 
-Front::Front(FrontConfig config, IsRunning isRunning) : m_config(std::move(config)), m_isRunning(std::move(isRunning)) {}
+Front::Front(FrontConfig config, RelayKeyFor relayKeyFor)
+    : m_config(std::move(config)), m_relayKeyFor(std::move(relayKeyFor))
+{
+}
 
 Front::~Front()
 {
@@ -303,9 +306,11 @@ void Front::serve(int fd)
     if (route.kind == Route::Refuse)
         return Answer(c, "403 Forbidden", "forbidden");
     if (route.kind == Route::Display) {
-        if (!m_isRunning(route.token))
+        const std::optional<std::string> key = m_relayKeyFor(route.token);
+        if (!key)
             return Answer(c, "403 Forbidden", "no such session");
         target = m_config.displayPort;
+        data = HandshakeForRelay(data, *key);
     }
     const int upstream = ConnectLoopback(target);
     if (upstream < 0)

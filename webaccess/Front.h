@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -29,8 +30,9 @@ struct FrontConfig
 class Front
 {
 public:
-    using IsRunning = std::function<bool(const std::string &token)>;
-    Front(FrontConfig config, IsRunning isRunning);
+    // The relay key of the running session of a browser token, if any.
+    using RelayKeyFor = std::function<std::optional<std::string>(const std::string &token)>;
+    Front(FrontConfig config, RelayKeyFor relayKeyFor);
     ~Front();
     Front(const Front &) = delete;
     Front &operator=(const Front &) = delete;
@@ -50,7 +52,7 @@ private:
     void untrack(int fd);
 
     FrontConfig m_config;
-    IsRunning m_isRunning;
+    RelayKeyFor m_relayKeyFor;
     SSL_CTX *m_ctx = nullptr;
     int m_listenFd = -1;
     int m_port = 0;

@@ -151,6 +151,24 @@ bool FromOwnPage(const RequestHead &head)
 
 } // namespace
 
+std::string HandshakeForRelay(std::string_view received, std::string_view relayKey)
+{
+    std::size_t lineEnd = received.find("\r\n");
+    if (lineEnd == std::string_view::npos)
+        lineEnd = received.size();
+    const std::string_view line = received.substr(0, lineEnd);
+    const std::size_t lastSpace = line.rfind(' ');
+    const std::string_view version = lastSpace == std::string_view::npos ? "HTTP/1.1" : line.substr(lastSpace + 1);
+    std::string out = "GET ";
+    out += DisplayPath;
+    out += "?token=";
+    out += relayKey;
+    out += ' ';
+    out += version;
+    out += received.substr(lineEnd);
+    return out;
+}
+
 Route RouteFor(const RequestHead &head)
 {
     const bool upgrade = IsWebSocketUpgrade(head) || head.header("upgrade").has_value();

@@ -53,6 +53,12 @@ struct Route
 // else goes to the pages.
 Route RouteFor(const RequestHead &head);
 
+// The bytes of a display handshake as the relay gets them: the request line
+// names the session's relay key instead of the browser's token; every header
+// and anything after the head stay as they are. `received` starts with a
+// request line.
+std::string HandshakeForRelay(std::string_view received, std::string_view relayKey);
+
 // The path on which the session page opens the display connection.
 constexpr std::string_view DisplayPath = "/websockify";
 

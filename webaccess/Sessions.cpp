@@ -119,6 +119,15 @@ bool Sessions::isRunning(const std::string &token) const
     return it != m_sessions.end() && !it->second.ending;
 }
 
+std::optional<std::string> Sessions::relayKeyFor(const std::string &token) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_sessions.find(token);
+    if (it == m_sessions.end() || it->second.ending)
+        return std::nullopt;
+    return it->second.relayKey;
+}
+
 Sessions::Created Sessions::create()
 {
     unsigned serial = 0;
@@ -144,6 +153,7 @@ Sessions::Created Sessions::create()
 
     try {
         s.token = NewToken();
+        s.relayKey = NewToken();
         s.dir = m_config.runDir + "/s" + std::to_string(serial);
         fs::create_directory(s.dir);
         fs::permissions(s.dir, fs::perms::owner_all, fs::perm_options::replace);
@@ -211,7 +221,7 @@ Sessions::Created Sessions::create()
             throw std::runtime_error(error);
         s.pids.push_back(clientPid);
 
-        if (!WritePrivateFile(tokenDir() + "/" + s.token, s.token + ": unix_socket:" + socket + "\n"))
+        if (!WritePrivateFile(tokenDir() + "/" + s.relayKey, s.relayKey + ": unix_socket:" + socket + "\n"))
             throw std::runtime_error("cannot write the token file");
     } catch (const std::exception &e) {
         fail(e.what());
@@ -234,7 +244,7 @@ void Sessions::beginEnding(Session &s)
     s.ending = true;
     s.killAt = std::chrono::steady_clock::now() + GraceBeforeKill;
     std::error_code ec;
-    fs::remove(tokenDir() + "/" + s.token, ec);
+    fs::remove(tokenDir() + "/" + s.relayKey, ec);
     for (pid_t pid : s.pids)
         SignalGroup(pid, SIGTERM);
 }
@@ -263,7 +273,7 @@ bool Sessions::reap(Session &s)
 void Sessions::removeFiles(const Session &s)
 {
     std::error_code ec;
-    fs::remove(tokenDir() + "/" + s.token, ec);
+    fs::remove(tokenDir() + "/" + s.relayKey, ec);
     fs::remove_all(s.dir, ec);
 }
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,11 @@ public:
 
     // Whether the token names a session that is running.
     bool isRunning(const std::string &token) const;
+    // The key under which the display relay finds the running session of
+    // `token`; none when there is no such session. The token folder names
+    // sessions only by these keys: a session's client, which runs as the same
+    // user and can browse and read files, finds no browser token there.
+    std::optional<std::string> relayKeyFor(const std::string &token) const;
     std::size_t count() const;
     std::string tokenDir() const;
 
@@ -68,6 +74,7 @@ private:
     struct Session
     {
         std::string token;
+        std::string relayKey;
         std::string dir;
         int display = -1;
         std::vector<pid_t> pids;           // display server, window manager, client

@@ -292,7 +292,7 @@ int main(int argc, char **argv)
         o.front.pagesPort = pages.bind_to_any_port("127.0.0.1");
         std::thread pagesThread([&pages] { pages.listen_after_bind(); });
 
-        Front front(o.front, [&sessions](const std::string &token) { return sessions.isRunning(token); });
+        Front front(o.front, [&sessions](const std::string &token) { return sessions.relayKeyFor(token); });
         if (!front.listen(error)) {
             std::cerr << "webaccess: " << error << "\n";
             status = 1;

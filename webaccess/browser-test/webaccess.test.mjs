@@ -451,6 +451,26 @@ test('a wrong token gets nothing', async () => {
     assert.equal((await displayHandshake(gateway.base, seetal.token)).status, 101);
 });
 
+test('the session files name no browser token, and what they name opens nothing', async () => {
+    // A session's client runs as the gateway's user and can browse and read
+    // these files through its file dialogs.
+    const run = path.join(work, 'run');
+    const files = fs.readdirSync(run, { recursive: true }).map((f) => path.join(run, f));
+    const tokenFiles = fs.readdirSync(path.join(run, 'tokens'));
+    assert.equal(tokenFiles.length, 2);
+    for (const file of files) {
+        const text = fs.statSync(file).isFile() ? fs.readFileSync(file, 'latin1') : '';
+        for (const token of [seetal.token, swiss.token]) {
+            assert.ok(!file.includes(token), `${file} names a browser token`);
+            assert.ok(!text.includes(token), `${file} holds a browser token`);
+        }
+    }
+    for (const key of tokenFiles) {
+        assert.equal((await request(`${gateway.base}s/${key}`)).status, 404);
+        assert.equal((await displayHandshake(gateway.base, key)).status, 403, `display for key ${key}`);
+    }
+});
+
 test('no display is reachable over TCP', async () => {
     // Every TCP listener of the gateway and its descendants: only the
     // gateway's own address is open beyond loopback, and no session process

@@ -38,6 +38,7 @@ private slots:
     void refusesMalformedHeads();
     void routes_data();
     void routes();
+    void handshakeForRelay();
     void tokensAreFreshAndWellFormed();
     void wellFormedTokens_data();
     void wellFormedTokens();
@@ -136,6 +137,28 @@ void WebAccessRulesTest::routes()
     const Route r = RouteFor(*parsed);
     QCOMPARE(int(r.kind), kind);
     QCOMPARE(QByteArray(r.token.c_str()), token);
+}
+
+void WebAccessRulesTest::handshakeForRelay()
+{
+    // The relay gets the session's key in place of the browser's token, with
+    // other parameters or escapes gone, the headers and any early bytes kept.
+    const std::string key(64, 'c');
+    const std::string received = Handshake("/websockify?x=1&tok%65n=" + Token64, "Origin: https://x\r\n") + "early";
+    const std::string sent = HandshakeForRelay(received, key);
+    const std::size_t end = HeadEnd(sent);
+    QVERIFY(end != std::string::npos);
+    QCOMPARE(sent.substr(end), std::string("early"));
+    const auto head = ParseRequestHead(std::string_view(sent).substr(0, end));
+    QVERIFY(head);
+    QCOMPARE(head->target, "/websockify?token=" + key);
+    QCOMPARE(head->version, std::string("HTTP/1.1"));
+    const Route r = RouteFor(*head);
+    QCOMPARE(int(r.kind), int(Route::Display));
+    QCOMPARE(r.token, key);
+    QVERIFY(sent.find(Token64) == std::string::npos);
+    const std::size_t headersAt = received.find("\r\n");
+    QCOMPARE(sent.substr(sent.find("\r\n")), received.substr(headersAt));
 }
 
 void WebAccessRulesTest::tokensAreFreshAndWellFormed()
