@@ -1,6 +1,7 @@
-// Renders the submission page before and after a submission, the cost-tool
-// summary and the printed survey (PDF) for one language, against a running
-// stand-in statistics server:
+// Renders, for one language and against a running stand-in statistics server,
+// pages 1 to 7 and the list dialogs as a utility sees them after its login
+// (its saved and last year's answers loaded), then the submission page before
+// and after a submission, the cost-tool summary and the printed survey (PDF):
 //
 //   submission_screens --host 127.0.0.1:PORT --auth-user Ovidor --pass-phrase PHRASE
 //       --user 1000202 --password Seetal24 --lang 2 --out shots/fr
@@ -11,10 +12,13 @@
 #include "app/Navigation.h"
 #include "app/TForm_Main.h"
 #include "localisation/Localisation.h"
+#include "support/GridDriver.h"
 #include "support/LoginPanelDriver.h"
 #include "windows/Dialogs.h"
 #include "windows/widgets/Memo.h"
 #include "windows/widgets/Panel.h"
+#include "windows/widgets/SpeedButton.h"
+#include "windows/widgets/StringGrid.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -60,6 +64,52 @@ int main(int argc, char *argv[])
     m.localisation().ApplyLanguage();
     const QString out = parser.value("out");
     QDir().mkpath(out);
+
+    // The forms with the utility's data.
+    m.show();
+    for (int page = 1; page <= 7; ++page) {
+        m.PageControl1->setActivePageIndex(page);
+        QApplication::processEvents();
+        m.grab().save(QStringLiteral("%1/page%2.png").arg(out).arg(page));
+    }
+    // A dialog of each list: editing its first row where it has one, else
+    // adding. Closed again without a change.
+    struct ListDialogShot
+    {
+        int page;
+        StringGrid *grid;
+        SpeedButton *edit;
+        SpeedButton *add;
+        QWidget *dialog;
+    };
+    const ListDialogShot dialogs[] = {
+        {2, m.StringGrid_FremdeVersorgungen, m.SpeedButton_FremdeVersorgungen3, m.SpeedButton_FremdeVersorgungen1,
+         m.DialogFremdeVersorgungen},
+        {2, m.StringGrid_VorgelagerteNetze, m.SpeedButton_VorgelagerteNetze3, m.SpeedButton_VorgelagerteNetze1,
+         m.DialogVorgelagerteNetze},
+        {4, m.StringGrid_Speicher, m.SpeedButton_Speicher3, m.SpeedButton_Speicher1, m.DialogSpeicher},
+        {5, nullptr, nullptr, m.SpeedButton_Leitungsnetz1, m.DialogNetz},
+        {6, nullptr, nullptr, m.SpeedButton_Kanton1, m.DialogKantone},
+        {7, nullptr, nullptr, m.SpeedButton_Schaden1, m.DialogSchaden},
+    };
+    for (const ListDialogShot &d : dialogs) {
+        m.PageControl1->setActivePageIndex(d.page);
+        QApplication::processEvents();
+        const bool hasRow = d.grid && d.grid->rowCount() > 1 && !d.grid->cell(1, 1).isEmpty();
+        if (hasRow)
+            GridDriver::clickCell(d.grid, 1, 1);
+        QTest::mouseClick(hasRow ? d.edit : d.add, Qt::LeftButton);
+        QApplication::processEvents();
+        if (!d.dialog->isVisible()) {
+            qWarning("%s did not open", qPrintable(d.dialog->objectName()));
+            continue;
+        }
+        d.dialog->grab().save(QStringLiteral("%1/%2.png").arg(out, d.dialog->objectName()));
+        d.dialog->close();
+        QApplication::processEvents();
+    }
+    driver.platform.clearBoxes();
+    m.PageControl1->setActivePageIndex(0);
 
     for (int n = 1; n <= 7; ++n)
         m.tables().SetFValue(QStringLiteral("F9901010%1").arg(n), QStringLiteral("2"), ColAktuell);
