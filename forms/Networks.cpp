@@ -53,8 +53,11 @@ ListDialog::Fields dialogFields(const NetworkDialogFields &d, const std::functio
         row[NetworksForm::ColName] = d.name->text();
         row[NetworksForm::ColPlz] = d.plz->text();
         row[NetworksForm::ColOrt] = d.ort->text();
-        row[NetworksForm::ColCode] = QString::number(d.combo->currentIndex() + 1);
-        row[NetworksForm::ColType] = d.combo->currentText();
+        // A code the list does not offer selects nothing and stays as it is.
+        if (d.combo->currentIndex() >= 0) {
+            row[NetworksForm::ColCode] = QString::number(d.combo->currentIndex() + 1);
+            row[NetworksForm::ColType] = d.combo->currentText();
+        }
         row[NetworksForm::ColRemark] = ReplaceLineBreaks(d.remark->text(), QStringLiteral(" "));
     };
     return f;

@@ -59,10 +59,15 @@ StorageForm::StorageForm(TForm_Main &main)
         d->Memo_Speicher_Bemerkungen->setText(row.value(ColRemark));
     };
     f.write = [d](QStringList &row) {
-        row[ColTypeText] = d->ComboBox_SpeicherTyp->currentText();
-        row[ColType] = QString::number(d->ComboBox_SpeicherTyp->currentIndex() + 1);
-        row[ColGasText] = d->ComboBox_SpeicherGasart->currentText();
-        row[ColGas] = QString::number(d->ComboBox_SpeicherGasart->currentIndex() + 1);
+        // A code the list does not offer selects nothing and stays as it is.
+        if (d->ComboBox_SpeicherTyp->currentIndex() >= 0) {
+            row[ColTypeText] = d->ComboBox_SpeicherTyp->currentText();
+            row[ColType] = QString::number(d->ComboBox_SpeicherTyp->currentIndex() + 1);
+        }
+        if (d->ComboBox_SpeicherGasart->currentIndex() >= 0) {
+            row[ColGasText] = d->ComboBox_SpeicherGasart->currentText();
+            row[ColGas] = QString::number(d->ComboBox_SpeicherGasart->currentIndex() + 1);
+        }
         row[ColPressure] = FormatListNumber(d->LabeledEdit_Speicher_Druck->text());
         row[ColVolume] = FormatListNumber(d->LabeledEdit_Speicher_Volumen->text());
         row[ColRemark] = ReplaceLineBreaks(d->Memo_Speicher_Bemerkungen->text(), QStringLiteral(" "));

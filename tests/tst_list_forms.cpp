@@ -387,6 +387,19 @@ void ListFormsTest::storageDialogNumbersAndSaveOrder()
     QTest::mouseClick(d->BitBtn_OK5, Qt::LeftButton);
     QCOMPARE(g->cell(5, 3), QString("750.0"));
 
+    // A row whose codes the lists do not offer (a newer server's) keeps them
+    // and their texts when its other fields are edited.
+    g->setCell(0, 3, "Kaverne");
+    g->setCell(1, 3, "9");
+    g->setCell(2, 3, "Biogas");
+    g->setCell(3, 3, "7");
+    p.clickCell(g, 0, 3);
+    QTest::mouseClick(p.m.SpeedButton_Speicher3, Qt::LeftButton);
+    QVERIFY(d->isVisible());
+    d->LabeledEdit_Speicher_Druck->setText("6");
+    QTest::mouseClick(d->BitBtn_OK5, Qt::LeftButton);
+    QCOMPARE(GridRows(g).at(2), (QStringList{"Kaverne", "9", "Biogas", "7", "6.0", "750.0", ""}));
+
     // Twenty storages fill the list.
     g->setRowCount(21);
     p.platform.clearBoxes();
