@@ -20,14 +20,14 @@ std::optional<QString> ReadChosenFile(TForm_Main &m)
     return text;
 }
 
-bool WriteChosenFile(TForm_Main &m, const QString &text)
+bool WriteChosenFile(TForm_Main &m, const QString &text, int failureText)
 {
     const QString path = m.forms().fileDialogs().SaveDialog1(&m);
     if (path.isEmpty())
         return false;
     const QString error = WriteTextFile(path, text.toUtf8());
     if (!error.isEmpty()) {
-        m.platform().showMessage(&m, FillPlaceholders(m.T(2107), {error}));
+        m.platform().showMessage(&m, FillPlaceholders(m.T(failureText), {error}));
         return false;
     }
     return true;

@@ -16,9 +16,10 @@ namespace CsvExchange {
 std::optional<QString> ReadChosenFile(TForm_Main &m);
 
 // Asks for the file to export to and writes `text` there (UTF-8, replacing the
-// file only once it is complete). A failure shows text 2107 with the reason.
-// True when the file was written.
-bool WriteChosenFile(TForm_Main &m, const QString &text);
+// file only once it is complete). A failure shows text `failureText`, its
+// placeholder %1 (if it has one) filled with the reason. True when the file
+// was written.
+bool WriteChosenFile(TForm_Main &m, const QString &text, int failureText);
 
 // Tells what an import took and left out, in the current language.
 void ShowImportReport(TForm_Main &m, const ImportReport &report);

@@ -250,5 +250,5 @@ void DamagesForm::SpeedButton_Schaden3Click()
     QStringList titles;
     for (int c = 0; c <= Count; ++c)
         titles.append(g->columnTitle(c));
-    CsvExchange::WriteChosenFile(m, WriteDamageCsv(titles, GridRows(g)));
+    CsvExchange::WriteChosenFile(m, WriteDamageCsv(titles, GridRows(g)), 2009);
 }

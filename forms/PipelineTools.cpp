@@ -172,7 +172,7 @@ void PipelineTools::SpeedButton_Leitungsnetz4Click()
 // E. CSV export; the form stays as it is.
 void PipelineTools::SpeedButton_Leitungsnetz5Click()
 {
-    CsvExchange::WriteChosenFile(m, WritePipelineCsv(m_form.cells()));
+    CsvExchange::WriteChosenFile(m, WritePipelineCsv(m_form.cells()), 2107);
 }
 
 // F. Clear.

@@ -463,12 +463,11 @@ void CantonsDamagesFormsTest::damageCsvExportAndImport()
     QCOMPARE(GridRows(g), kept);
     QVERIFY(!p.unsaved(7));
 
-    // An export that cannot be written says why and leaves the old file whole.
+    // An export that cannot be written is told with the export message.
     platform.clearBoxes();
     platform.saveFileName = dir.filePath("kein/ordner/x.csv");
     QTest::mouseClick(p.m.SpeedButton_Schaden3, Qt::LeftButton);
-    QCOMPARE(platform.messages().size(), 1);
-    QVERIFY(platform.messages().first().contains("kein/ordner/x.csv"));
+    QCOMPARE(platform.messages(), QStringList{p.m.T(2009)});
 }
 
 void CantonsDamagesFormsTest::cantonsFirstYearAndSavedList()
