@@ -97,6 +97,9 @@ void StartupTest::virtualUiSwitch()
     QVERIFY(QTest::qWaitForWindowExposed(&p.m()));
     QCOMPARE(p.m().Timer_Position.isActive(), virtualUi);
     QCOMPARE(p.m().GroupBox_Proxy->isVisibleTo(p.m().Panel_Login), !virtualUi);
+    // Nothing is exported to the machine the remote browser runs on.
+    QCOMPARE(p.m().SpeedButton_Leitungsnetz5->isEnabled(), !virtualUi);
+    QCOMPARE(p.m().SpeedButton_Schaden3->isEnabled(), !virtualUi);
     if (virtualUi) {
         p.m().move(50, 60);
         p.m().Timer_PositionTimer();
