@@ -108,6 +108,14 @@ int main(int argc, char *argv[])
         d.dialog->close();
         QApplication::processEvents();
     }
+    // The damages page of a utility that opts out (answered yes), then back.
+    m.PageControl1->setActivePageIndex(7);
+    driver.platform.answers.enqueue(true);
+    QTest::mouseClick(m.CheckBox_Schaden_optout, Qt::LeftButton, {}, QPoint(5, m.CheckBox_Schaden_optout->height() / 2));
+    QApplication::processEvents();
+    m.grab().save(out + "/page7-opted-out.png");
+    QTest::mouseClick(m.CheckBox_Schaden_optout, Qt::LeftButton, {}, QPoint(5, m.CheckBox_Schaden_optout->height() / 2));
+    m.FillAllForms();
     driver.platform.clearBoxes();
     m.PageControl1->setActivePageIndex(0);
 
