@@ -20,11 +20,13 @@ private slots:
     void searchOrder();
     void firstFileFound_data();
     void firstFileFound();
+    void plainHttpFallbackKey_data();
+    void plainHttpFallbackKey();
 
 private:
     // The folder of each place ("work", "user", "machine").
     QString folder(const QString &place) const;
-    void writeSettings(const QString &place);
+    void writeSettings(const QString &place, const QByteArray &extra = {});
 
     QTemporaryDir m_root;
     QString m_oldCurrent;
@@ -62,11 +64,11 @@ QString tst_DeploymentSettings::folder(const QString &place) const
     return m_root.filePath(QStringLiteral("work"));
 }
 
-void tst_DeploymentSettings::writeSettings(const QString &place)
+void tst_DeploymentSettings::writeSettings(const QString &place, const QByteArray &extra)
 {
     QFile f(QDir(folder(place)).filePath(QStringLiteral("ovidor.ini")));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Server]\nConfigHost=" + place.toUtf8() + ".example:8443\nAuthUser=Ovidor\nAuthPassPhrase=x\nWebAccessHost=w\n");
+    f.write("[Server]\nConfigHost=" + place.toUtf8() + ".example:8443\nAuthUser=Ovidor\nAuthPassPhrase=x\nWebAccessHost=w\n" + extra);
 }
 
 void tst_DeploymentSettings::searchOrder()
@@ -108,6 +110,33 @@ void tst_DeploymentSettings::firstFileFound()
     QCOMPARE(s.path(), QDir(folder(read)).filePath(QStringLiteral("ovidor.ini")));
     QCOMPARE(s.configHost(), read + QStringLiteral(".example:8443"));
     QCOMPARE(s.serverSettingsProblem(), QString());
+}
+
+void tst_DeploymentSettings::plainHttpFallbackKey_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("absent") << QByteArray() << true << false;
+    QTest::newRow("0") << QByteArray("PlainHttpFallback=0\n") << false << false;
+    QTest::newRow("Off") << QByteArray("PlainHttpFallback=Off\n") << false << false;
+    QTest::newRow("no, padded") << QByteArray("PlainHttpFallback= no \n") << false << false;
+    QTest::newRow("1") << QByteArray("PlainHttpFallback=1\n") << true << false;
+    QTest::newRow("yes") << QByteArray("PlainHttpFallback=yes\n") << true << false;
+    // A value that is neither stops the login with a message instead of
+    // guessing what the deployment wanted.
+    QTest::newRow("2") << QByteArray("PlainHttpFallback=2\n") << true << true;
+}
+
+void tst_DeploymentSettings::plainHttpFallbackKey()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, allowed);
+    QFETCH(bool, problem);
+    writeSettings(QStringLiteral("work"), line);
+    const DeploymentSettings s = DeploymentSettings::load();
+    QCOMPARE(s.plainHttpFallback(), allowed);
+    QCOMPARE(s.serverSettingsProblem().contains(QStringLiteral("PlainHttpFallback")), problem);
 }
 
 QTEST_GUILESS_MAIN(tst_DeploymentSettings)
