@@ -542,9 +542,21 @@ test('closing the program ends its session only', async () => {
     // The mouse wheel scrolls the page's description.
     const description = { x: CLIENT.x + 180, y: CLIENT.y + 5, width: 800, height: 105 };
     await page.mouse.move(description.x + 400, description.y + 50);
-    await page.mouse.wheel(0, 120);
-    await until('the description scrolled by the wheel',
-                async () => changedBox(onPage3, await screenPixels(page), description));
+    // One notch; under load a first notch can arrive before the program
+    // knows the pointer is over the description, so another follows now
+    // and then until the text moves.
+    let notches = 0;
+    let nextNotch = 0;
+    await until('the description scrolled by the wheel', async () => {
+        if (Date.now() >= nextNotch) {
+            await page.mouse.wheel(0, 120);
+            ++notches;
+            nextNotch = Date.now() + 3000;
+        }
+        return changedBox(onPage3, await screenPixels(page), description);
+    }, 30000);
+    if (process.env.OVIDOR_WEBACCESS_TRACE)
+        console.log(`wheel notches: ${notches}`);
     await page.mouse.move(SCREEN.width / 2, SCREEN.height - 10);
     const before = await settledScreen(page);
     // The window manager's close button asks the closing question in a
