@@ -79,6 +79,8 @@ int main(int argc, char *argv[])
             return 1;
         uploads.append(timer.nsecsElapsed() / 1e6);
     }
+    // The server's CPU time of the logins and uploads alone.
+    const double serverCpuAfter = CpuMs(server.processId());
     // The submission, by the developer account: the stand-in server lets it
     // submit the same survey again, round after round. Once with every answer
     // sent (21 requests, the whole table) and once with the changed answers
@@ -120,7 +122,6 @@ int main(int argc, char *argv[])
         std::printf("%-34s n=%-3lld min %7.1f ms  median %7.1f ms  max %7.1f ms\n", what, qlonglong(ms.size()),
                     ms.first(), ms[ms.size() / 2], ms.last());
     };
-    const double serverCpuAfter = CpuMs(server.processId());
     report("login over HTTPS (7 requests)", logins);
     report("submission, every answer (21 req.)", submissionsAll);
     report("submission, changed answers only", submissionsChanged);
