@@ -534,9 +534,21 @@ test('no display is reachable over TCP', async () => {
 
 test('closing the program ends its session only', async () => {
     const { page } = seetal;
-    // Page 3 of the survey, for the record.
-    await page.mouse.click(CLIENT.x + 84, CLIENT.y + 3 * 63 + 31);
+    // Page 3 of the survey, for the record. The click is repeated (slowly,
+    // never a double-click) until the page area changes: on a loaded machine
+    // a click can come before the window takes input again.
+    const pageArea = { x: CLIENT.x + 170, y: CLIENT.y, width: 820, height: 560 };
     await page.mouse.move(SCREEN.width / 2, SCREEN.height - 10);
+    const onStart = await settledScreen(page);
+    let nextClick = 0;
+    await until('page 3 after a click on its menu entry', async () => {
+        if (Date.now() >= nextClick) {
+            await page.mouse.click(CLIENT.x + 84, CLIENT.y + 3 * 63 + 31);
+            await page.mouse.move(SCREEN.width / 2, SCREEN.height - 10);
+            nextClick = Date.now() + 3000;
+        }
+        return changedBox(onStart, await screenPixels(page), pageArea);
+    }, 30000);
     const onPage3 = await settledScreen(page);
     await shot(page, '2-page-3-after-login.png');
     // The mouse wheel scrolls the page's description.
@@ -547,14 +559,23 @@ test('closing the program ends its session only', async () => {
     // and then until the text moves.
     let notches = 0;
     let nextNotch = 0;
-    await until('the description scrolled by the wheel', async () => {
-        if (Date.now() >= nextNotch) {
-            await page.mouse.wheel(0, 120);
-            ++notches;
-            nextNotch = Date.now() + 3000;
-        }
-        return changedBox(onPage3, await screenPixels(page), description);
-    }, 30000);
+    try {
+        await until('the description scrolled by the wheel', async () => {
+            if (Date.now() >= nextNotch) {
+                await page.mouse.wheel(0, 120);
+                ++notches;
+                nextNotch = Date.now() + 3000;
+            }
+            return changedBox(onPage3, await screenPixels(page), description);
+        }, 30000);
+    } catch (e) {
+        // What the screen showed, for the log of a failed run.
+        const file = path.join(os.tmpdir(), `ovidor-webaccess-wheel-${process.pid}.png`);
+        await page.screenshot({ path: file });
+        console.log(`wheel: ${notches} notches, screen kept in ${file}, changed since page 3: ` +
+                    JSON.stringify(changedBox(onPage3, await screenPixels(page))));
+        throw e;
+    }
     if (process.env.OVIDOR_WEBACCESS_TRACE)
         console.log(`wheel notches: ${notches}`);
     await page.mouse.move(SCREEN.width / 2, SCREEN.height - 10);
