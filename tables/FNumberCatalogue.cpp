@@ -6,9 +6,12 @@
 
 namespace {
 
+// Two digits, 0 to 99 (built directly: the catalogue needs five thousand of
+// them when the program starts).
 QString two(int n)
 {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    const QChar digits[2] = {QChar(u'0' + n / 10 % 10), QChar(u'0' + n % 10)};
+    return QString(digits, 2);
 }
 
 struct Group
@@ -104,8 +107,11 @@ QVector<FNumberDesignRow> build()
             }
         }
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const FNumberDesignRow &x, const FNumberDesignRow &y) { return x.fnumber < y.fnumber; });
+    // The groups above come in F-number order already; sorting them again
+    // costs the start of the program a few thousand string comparisons.
+    const auto byNumber = [](const FNumberDesignRow &x, const FNumberDesignRow &y) { return x.fnumber < y.fnumber; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byNumber))
+        std::sort(rows.begin(), rows.end(), byNumber);
     return rows;
 }
 

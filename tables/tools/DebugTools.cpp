@@ -24,20 +24,16 @@ QString ExportKeyedTable(const KeyedTable &table, const QString &path)
 
 DebugTools::DebugTools(TForm_Main &main) : QObject(&main), m(main)
 {
-    const std::pair<const char *, KeyedTable *> views[] = {
-        {"StringGrid_FNummern", &m.tables().fnummern()},
-        {"StringGrid_UNummern", &m.tables().unummern()},
-        {"StringGrid_Texte", &m.tables().texte()},
-        {"StringGrid_Konfiguration", &m.tables().konfiguration()},
-    };
-    for (const auto &[name, table] : views) {
-        if (auto *view = m.findChild<QTableView *>(QString::fromLatin1(name))) {
-            view->setModel(table);
-            view->horizontalHeader()->hide(); // row 0 holds the column captions
-            view->verticalHeader()->setDefaultSectionSize(18);
-            view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        }
-    }
+    // The four tables reach their views when the Debug page is first shown
+    // (or a tool needs a view): measuring the rows of a table of thousands
+    // costs the start of the program, and a view that is never looked at
+    // would follow every change of the tables during the login.
+    connect(m.PageControl1, &QStackedWidget::currentChanged, this, [this](int index) {
+        QWidget *page = m.PageControl1->widget(index);
+        auto *view = m.findChild<QTableView *>(QStringLiteral("StringGrid_FNummern"));
+        if (page && view && page->isAncestorOf(view))
+            attachViews();
+    });
     const std::pair<const char *, void (DebugTools::*)()> buttons[] = {
         {"Button1", &DebugTools::Button1Click}, {"Button2", &DebugTools::Button2Click},
         {"Button3", &DebugTools::Button3Click}, {"Button4", &DebugTools::Button4Click},
@@ -48,6 +44,29 @@ DebugTools::DebugTools(TForm_Main &main) : QObject(&main), m(main)
     for (const auto &[name, handler] : buttons)
         if (auto *b = m.findChild<QPushButton *>(QString::fromLatin1(name)))
             connect(b, &QPushButton::clicked, this, handler);
+}
+
+void DebugTools::attachViews()
+{
+    if (m_viewsAttached)
+        return;
+    m_viewsAttached = true;
+    const std::pair<const char *, KeyedTable *> views[] = {
+        {"StringGrid_FNummern", &m.tables().fnummern()},
+        {"StringGrid_UNummern", &m.tables().unummern()},
+        {"StringGrid_Texte", &m.tables().texte()},
+        {"StringGrid_Konfiguration", &m.tables().konfiguration()},
+    };
+    for (const auto &[name, table] : views) {
+        if (auto *view = m.findChild<QTableView *>(QString::fromLatin1(name))) {
+            // The headers are set up before the table arrives: a header told
+            // its row size first does not measure every row.
+            view->horizontalHeader()->hide(); // row 0 holds the column captions
+            view->verticalHeader()->setDefaultSectionSize(18);
+            view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            view->setModel(table);
+        }
+    }
 }
 
 void DebugTools::exportTable(const KeyedTable &table, const QString &fileName)
@@ -89,6 +108,7 @@ void DebugTools::Button4Click()
 
 void DebugTools::Button9Click()
 {
+    attachViews();
     auto *view = m.findChild<QTableView *>(QStringLiteral("StringGrid_FNummern"));
     int row = -1;
     if (view && view->selectionModel()) {

@@ -31,9 +31,13 @@ public:
     void Button8Click(); // export the text table
     void Button9Click(); // send the answer of the selected row
 
+    // Gives the Debug page's four views their tables, once.
+    void attachViews();
+
 private:
     void exportTable(const KeyedTable &table, const QString &fileName);
     void reportUpload(bool ok);
 
     TForm_Main &m;
+    bool m_viewsAttached = false;
 };

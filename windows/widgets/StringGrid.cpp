@@ -242,14 +242,16 @@ GridColumn parseColumnSpec(const QString &declaration, QString *title)
 
 StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new StringGridModel(this))
 {
-    setModel(m_model);
-    setItemDelegate(new StringGridDelegate(this));
+    // Headers first, then the model: the view's default title header would
+    // otherwise be set up for the model only to be replaced.
     setHorizontalHeader(new StringGridHeader(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(m_rowHeight);
     horizontalHeader()->setFixedHeight(m_rowHeight);
+    setModel(m_model);
+    setItemDelegate(new StringGridDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
