@@ -134,7 +134,11 @@ void PipelineTools::RadioButton_5barClick()
     m.DialogNetz->Panel_DN->setEnabled(false);
 }
 
-void PipelineTools::ComboBox_MaterialChange() {}
+void PipelineTools::ComboBox_MaterialChange()
+{
+    // A material fits every line type, pressure and diameter: choosing one
+    // enables or disables nothing else in the dialog.
+}
 
 // B. Paste from the clipboard.
 void PipelineTools::SpeedButton_Leitungsnetz2Click()

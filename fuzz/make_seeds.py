@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of one fuzz target from the demo data.
 
-    make_seeds.py OUT_DIR SOURCE_DIR SPEC...
+    make_seeds.py OUT_DIR SOURCE_DIR CUT...
 
-Each SPEC names a file or folder below SOURCE_DIR and how to cut it:
+Each CUT names a file or folder below SOURCE_DIR and how to cut it:
 
     path               the whole file is one seed
     path:lines=N       the header line plus each run of N further lines
@@ -17,7 +17,7 @@ import hashlib
 import os
 import sys
 
-MAX_SEEDS_PER_SPEC = 300
+MAX_SEEDS_PER_CUT = 300
 
 
 def data_lines(path):
@@ -52,10 +52,10 @@ def split_fields(line):
         i += 1
 
 
-def seeds_of(source, spec):
-    path, _, how = spec.partition(":")
+def seeds_of(source, cut):
+    path, _, how = cut.partition(":")
     full = os.path.join(source, path)
-    if spec.endswith("/"):
+    if cut.endswith("/"):
         for name in sorted(os.listdir(full)):
             with open(os.path.join(full, name), "rb") as f:
                 yield f.read()
@@ -79,19 +79,19 @@ def seeds_of(source, spec):
                 seen.add(fields[count - 1])
                 yield fields[count - 1]
     else:
-        raise SystemExit(f"make_seeds.py: unknown cut {how!r} in {spec!r}")
+        raise SystemExit(f"make_seeds.py: unknown cut {how!r} in {cut!r}")
 
 
 def main():
     if len(sys.argv) < 4:
         raise SystemExit(__doc__)
-    out, source, specs = sys.argv[1], sys.argv[2], sys.argv[3:]
+    out, source, cuts = sys.argv[1], sys.argv[2], sys.argv[3:]
     os.makedirs(out, exist_ok=True)
     for name in os.listdir(out):
         os.remove(os.path.join(out, name))
-    for spec in specs:
-        for n, seed in enumerate(seeds_of(source, spec)):
-            if n >= MAX_SEEDS_PER_SPEC:
+    for cut in cuts:
+        for n, seed in enumerate(seeds_of(source, cut)):
+            if n >= MAX_SEEDS_PER_CUT:
                 break
             digest = hashlib.sha1(seed).hexdigest()
             with open(os.path.join(out, digest), "wb") as f:
