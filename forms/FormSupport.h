@@ -50,13 +50,6 @@ enum class WhileLoading {
 // program is filling the pages and `rule` says to skip then.
 void MarkChanged(TForm_Main &m, int form, WhileLoading rule = WhileLoading::Skip);
 
-// Connects `signal` of `sender` to the change handler of `form`.
-template <typename Sender, typename Signal>
-void MarkChangedOn(TForm_Main &m, int form, Sender *sender, Signal signal, WhileLoading rule = WhileLoading::Skip)
-{
-    QObject::connect(sender, signal, sender, [&m, form, rule] { MarkChanged(m, form, rule); });
-}
-
 enum class SubmittedStatus {
     KeptForEveryone, // a submitted survey stays submitted whoever saves
     KeptInAdminMode, // only the developer mode keeps the submitted status
