@@ -52,7 +52,7 @@ TForm_Main::TForm_Main(Platform &platform, DeploymentSettings settings, QStringL
     // controls exist polishes every one of them a second time.
     if (qApp && !dynamic_cast<HintTimingStyle *>(qApp->style()))
         qApp->setStyle(new HintTimingStyle(QStringLiteral("Fusion")));
-    setupAll(this);
+    setupFrame(this);
 
     // FormCreate
     // 1. Exactly one argument, exactly "-virtualui": remote-browser mode.
@@ -85,6 +85,12 @@ TForm_Main::TForm_Main(Platform &platform, DeploymentSettings settings, QStringL
 
 bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Panel_Login && event->type() == QEvent::Paint && m_completeAfterPaint) {
+        // The paint pass ends with the flush to the screen; a zero timer runs
+        // after it, so the login panel is on screen while the rest is built.
+        m_completeAfterPaint = false;
+        QTimer::singleShot(0, this, &TForm_Main::CompleteWindowsOrQuit);
+    }
     if (watched == Panel_Login && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -97,6 +103,42 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
 }
 
 TForm_Main::~TForm_Main() = default;
+
+void TForm_Main::CompleteWindows()
+{
+    if (m_complete)
+        return;
+    m_complete = true;
+    m_completeAfterPaint = false;
+    setupPages();
+    attachDialogs(new TForm_DialogNetz(this), new TForm_DialogSchaden(this), new TForm_DialogOrnak(this),
+                  new TForm_DialogSpeicher(this), new TForm_DialogFremdeVersorgungen(this),
+                  new TForm_DialogVorgelagerteNetze(this), new TForm_DialogKantone(this));
+    if (m_shownOnce)
+        FormShowPages();
+}
+
+void TForm_Main::CompleteAfterFirstPaint()
+{
+    if (m_complete)
+        return;
+    m_completeAfterPaint = true;
+    // Should the panel not be painted soon (a window shown minimised), the
+    // rest is built all the same.
+    QTimer::singleShot(1000, this, &TForm_Main::CompleteWindowsOrQuit);
+}
+
+void TForm_Main::CompleteWindowsOrQuit()
+{
+    try {
+        CompleteWindows();
+    } catch (const std::exception &e) {
+        // A window that cannot be built completely ends the program, as it
+        // would have before the login panel was shown.
+        m_platform.showMessage(this, QString::fromUtf8(e.what()));
+        QCoreApplication::exit(1);
+    }
+}
 
 void TForm_Main::attachDialogs(TForm_DialogNetz *netz, TForm_DialogSchaden *schaden, TForm_DialogOrnak *ornak,
                                TForm_DialogSpeicher *speicher, TForm_DialogFremdeVersorgungen *fremde,
@@ -170,15 +212,11 @@ void TForm_Main::FormShow()
         Edit_LoginBenutzername->setText(m_settings.testUser());
         Edit_LoginPasswort->setText(m_settings.testPassword());
     }
-    // 2. Remote-browser mode.
+    // 2. Remote-browser mode (the export buttons of the pages: FormShowPages).
     if (VirtualUiMode) {
         move(0, 0);
         Timer_Position.start();
         setWindowFlags(windowFlags() & ~(Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint));
-        if (auto *b = findChild<QWidget *>(QStringLiteral("SpeedButton_Leitungsnetz5")))
-            b->setEnabled(false);
-        if (auto *b = findChild<QWidget *>(QStringLiteral("SpeedButton_Schaden3")))
-            b->setEnabled(false);
         GroupBox_Proxy->hide();
     }
     // 3. Client area 1000 x 567, the window in the centre of the screen
@@ -207,23 +245,15 @@ void TForm_Main::FormShow()
     // 7. The page control without tabs, right of the menu.
     PageControl1->setGeometry(Panel_Menu->width() - 2, -2, width() - Panel_Menu->width() + 4, height() + 4);
     PageControl1->setCurrentIndex(0);
-    // 8. Colours.
-    for (const char *name : {"Arrow1", "Arrow2", "Arrow3", "Arrow4", "Arrow5", "Arrow6", "Arrow8", "Arrow_Weiter"})
-        if (auto *a = findChild<QWidget *>(QString::fromLatin1(name)))
-            a->setProperty("color", WindowColor);
+    // 8. Colours (those of the pages: FormShowPages).
     Panel_Menu0->setColor(WindowColor);
-    for (const char *name : {"StringGrid_FremdeVersorgungen", "StringGrid_VorgelagerteNetze", "StringGrid_Speicher"})
-        if (auto *g = findChild<QWidget *>(QString::fromLatin1(name)))
-            g->setProperty("selectedColor", InputColor);
     // 9. HTTPS when TLS is available.
     if (m_platform.tlsAvailable()) {
         UrlScheme = QStringLiteral("https://");
         GroupBox_Proxy->setTitle(QStringLiteral("Proxy-Server (HTTPS)"));
         LabeledEdit_Proxy_Port->setText(QStringLiteral("443"));
     }
-    // 10. System proxy.
-    if (RadioButton_Proxy_automatisch->isChecked() && m_server)
-        m_server->DetectSystemProxy();
+    // 10. System proxy: FormShowPages.
     // 11. Two arguments: user name and password.
     if (m_arguments.size() == 2) {
         Edit_LoginBenutzername->setText(m_arguments.at(0));
@@ -238,6 +268,26 @@ void TForm_Main::FormShow()
         ComboBox_HistorischeWerte->setCurrentIndex(0);
     else
         RadioButton_HistorischeWerte->setEnabled(false);
+    if (m_complete)
+        FormShowPages();
+}
+
+void TForm_Main::FormShowPages()
+{
+    // 2. Nothing is exported to the machine a remote browser runs on.
+    if (VirtualUiMode) {
+        SpeedButton_Leitungsnetz5->setEnabled(false);
+        SpeedButton_Schaden3->setEnabled(false);
+    }
+    // 8. Colours.
+    for (QWidget *arrow : {Arrow1, Arrow2, Arrow3, Arrow4, Arrow5, Arrow6, Arrow8, Arrow_Weiter})
+        arrow->setProperty("color", WindowColor);
+    for (QWidget *grid : {StringGrid_FremdeVersorgungen, StringGrid_VorgelagerteNetze, StringGrid_Speicher})
+        grid->setProperty("selectedColor", InputColor);
+    // 10. System proxy (its edits are on the login panel; the session that
+    // reads it exists from here on).
+    if (RadioButton_Proxy_automatisch->isChecked())
+        m_server->DetectSystemProxy();
 }
 
 void TForm_Main::closeEvent(QCloseEvent *event)
@@ -321,6 +371,7 @@ bool TForm_Main::DecideStartMode()
 
 void TForm_Main::BitBtn_LoginClick()
 {
+    CompleteWindows();
     if (DecideStartMode()) {
         RunServiceBranch();
         return;
@@ -365,18 +416,14 @@ void TForm_Main::LoginCommonEnd()
         QApplication::restoreOverrideCursor();
 }
 
-ProgramWindows ProgramWindows::create(Platform &platform, DeploymentSettings settings, QStringList arguments)
+ProgramWindows ProgramWindows::create(Platform &platform, DeploymentSettings settings, QStringList arguments,
+                                      WindowBuild build)
 {
     ProgramWindows w;
     w.main = std::make_unique<TForm_Main>(platform, std::move(settings), std::move(arguments));
-    TForm_Main *m = w.main.get();
-    auto *netz = new TForm_DialogNetz(m);
-    auto *schaden = new TForm_DialogSchaden(m);
-    auto *ornak = new TForm_DialogOrnak(m);
-    auto *speicher = new TForm_DialogSpeicher(m);
-    auto *fremde = new TForm_DialogFremdeVersorgungen(m);
-    auto *vorgelagerte = new TForm_DialogVorgelagerteNetze(m);
-    auto *kantone = new TForm_DialogKantone(m);
-    m->attachDialogs(netz, schaden, ornak, speicher, fremde, vorgelagerte, kantone);
+    if (build == WindowBuild::Complete)
+        w.main->CompleteWindows();
+    else
+        w.main->CompleteAfterFirstPaint();
     return w;
 }

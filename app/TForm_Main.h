@@ -27,6 +27,16 @@ class TForm_DialogFremdeVersorgungen;
 class TForm_DialogVorgelagerteNetze;
 class TForm_DialogKantone;
 
+// How ProgramWindows::create builds the windows.
+enum class WindowBuild {
+    // Every page, dialog and handler exists when create returns.
+    Complete,
+    // create builds the login panel only; the pages, the dialogs and their
+    // handlers follow right after the login panel's first paint (or at the
+    // login click, whichever comes first).
+    LoginPanelFirst,
+};
+
 // The main window: owns the controls, the four keyed tables and the program
 // state. The logic of each subsystem lives in its own class, which this
 // window creates and wires; the window itself holds the start-up and
@@ -35,16 +45,20 @@ class TForm_Main : public QWidget, public MainWindowUi
 {
     Q_OBJECT
 public:
-    // FormCreate runs in the constructor. `arguments` are the command-line
-    // arguments without the program name.
+    // FormCreate runs in the constructor, which builds the window's frame
+    // with the login panel; CompleteWindows builds the rest. `arguments` are
+    // the command-line arguments without the program name.
     TForm_Main(Platform &platform, DeploymentSettings settings, QStringList arguments, QWidget *parent = nullptr);
     ~TForm_Main() override;
 
-    // Called once the seven dialogs exist (they are created after the main
-    // window); creates the subsystems and connects every handler.
-    void attachDialogs(TForm_DialogNetz *netz, TForm_DialogSchaden *schaden, TForm_DialogOrnak *ornak,
-                       TForm_DialogSpeicher *speicher, TForm_DialogFremdeVersorgungen *fremde,
-                       TForm_DialogVorgelagerteNetze *vorgelagerte, TForm_DialogKantone *kantone);
+    // Builds the pages and the seven dialogs (created after the main
+    // window), creates the subsystems and connects every handler; when the
+    // window is already shown, also runs the steps of FormShow that concern
+    // them. Runs once; later calls do nothing.
+    void CompleteWindows();
+    bool windowsComplete() const { return m_complete; }
+    // CompleteWindows runs right after the login panel's first paint.
+    void CompleteAfterFirstPaint();
 
     // --- program state ------------------------------------------------------
     bool VirtualUiMode = false;
@@ -131,11 +145,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void attachDialogs(TForm_DialogNetz *netz, TForm_DialogSchaden *schaden, TForm_DialogOrnak *ornak,
+                       TForm_DialogSpeicher *speicher, TForm_DialogFremdeVersorgungen *fremde,
+                       TForm_DialogVorgelagerteNetze *vorgelagerte, TForm_DialogKantone *kantone);
+    // The steps of FormShow that concern the pages and the subsystems.
+    void FormShowPages();
+    void CompleteWindowsOrQuit();
+
     Platform &m_platform;
     DeploymentSettings m_settings;
     QStringList m_arguments;
     SurveyTables m_tables;
     bool m_shownOnce = false;
+    bool m_complete = false;
+    bool m_completeAfterPaint = false;
     std::unique_ptr<Localisation> m_localisation;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<ServerSession> m_server;
@@ -148,5 +171,6 @@ private:
 struct ProgramWindows
 {
     std::unique_ptr<TForm_Main> main;
-    static ProgramWindows create(Platform &platform, DeploymentSettings settings, QStringList arguments);
+    static ProgramWindows create(Platform &platform, DeploymentSettings settings, QStringList arguments,
+                                 WindowBuild build = WindowBuild::Complete);
 };

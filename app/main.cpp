@@ -21,7 +21,9 @@ int main(int argc, char *argv[])
 
     ProgramWindows windows;
     try {
-        windows = ProgramWindows::create(platform, DeploymentSettings::load(), arguments);
+        // The login panel is on screen first; the pages and dialogs are
+        // built behind it.
+        windows = ProgramWindows::create(platform, DeploymentSettings::load(), arguments, WindowBuild::LoginPanelFirst);
     } catch (const std::exception &e) {
         QMessageBox::critical(nullptr, QStringLiteral("Ovidor"), QString::fromUtf8(e.what()));
         return 1;

@@ -2,6 +2,8 @@
 #include "app/TForm_Main.h"
 #include "platform/QtPlatform.h"
 #include "support/FakePlatform.h"
+#include "tables/NumberRules.h"
+#include "windows/Dialogs.h"
 #include "windows/widgets/Tag.h"
 
 #include <QDir>
@@ -21,11 +23,12 @@ struct Program
     ProgramWindows windows;
     TForm_Main &m() { return *windows.main; }
 
-    explicit Program(QStringList args = {}, DeploymentSettings settings = {}, std::function<void(FakePlatform &)> setup = {})
+    explicit Program(QStringList args = {}, DeploymentSettings settings = {}, std::function<void(FakePlatform &)> setup = {},
+                     WindowBuild build = WindowBuild::Complete)
     {
         if (setup)
             setup(platform);
-        windows = ProgramWindows::create(platform, settings, args);
+        windows = ProgramWindows::create(platform, settings, args, build);
         windows.main->show();
     }
 };
@@ -53,6 +56,9 @@ private slots:
     void virtualUiSwitch_data();
     void virtualUiSwitch();
     void remoteBrowserFailureEndsTheStart();
+    void loginPanelFirst_data();
+    void loginPanelFirst();
+    void loginClickBeforeThePagesExist();
     void remoteDisplayOnlyInsideAWebAccessSession_data();
     void remoteDisplayOnlyInsideAWebAccessSession();
     void formShowLaysOutTheWindow();
@@ -110,6 +116,62 @@ void StartupTest::virtualUiSwitch()
         QCOMPARE(p.m().Edit_LoginBenutzername->text(), QString("-virtualui"));
         QCOMPARE(p.m().Edit_LoginPasswort->text(), QString("user"));
     }
+}
+
+void StartupTest::loginPanelFirst_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("desktop") << QStringList{};
+    QTest::newRow("remote browser") << QStringList{"-virtualui"};
+}
+
+void StartupTest::loginPanelFirst()
+{
+    // The way the program starts: the login panel is shown and painted before
+    // the pages exist; everything FormShow does to the pages and the proxy
+    // edits is done once they are built.
+    QFETCH(QStringList, args);
+    const bool virtualUi = !args.isEmpty();
+    Program p(args, {}, [](FakePlatform &fp) { fp.proxyList = QString("http=proxy.example:8080"); },
+              WindowBuild::LoginPanelFirst);
+    TForm_Main &m = p.m();
+    QVERIFY(!m.windowsComplete());
+    QVERIFY(!m.DialogNetz);
+    QVERIFY(m.TabSheet05->children().isEmpty());
+    QVERIFY(m.Panel_Login->isVisible());
+    QTRY_VERIFY(m.windowsComplete());
+    QVERIFY(m.DialogNetz && m.DialogKantone);
+    QCOMPARE(m.SpeedButton_Leitungsnetz5->isEnabled(), !virtualUi);
+    QCOMPARE(m.SpeedButton_Schaden3->isEnabled(), !virtualUi);
+    QCOMPARE(m.Arrow5->property("color").value<QColor>(), WindowColor);
+    QCOMPARE(m.StringGrid_Speicher->property("selectedColor").value<QColor>(), InputColor);
+    QCOMPARE(m.LabeledEdit_Proxy_Host->text(), QString("proxy.example"));
+    QCOMPARE(m.LabeledEdit_Proxy_Port->text(), QString("8080"));
+    m.CompleteWindows(); // a second call builds nothing twice
+    QCOMPARE(m.findChildren<QDialog *>(Qt::FindDirectChildrenOnly).size(), 7);
+}
+
+void StartupTest::loginClickBeforeThePagesExist()
+{
+    // A login (here the service branch, which disables the save buttons of
+    // the pages) clicked before the pages were built builds them first.
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    FakePlatform platform;
+    ProgramWindows windows = ProgramWindows::create(platform, {}, {}, WindowBuild::LoginPanelFirst);
+    TForm_Main &m = *windows.main;
+    QVERIFY(!m.windowsComplete());
+    platform.modifiers = Qt::ShiftModifier;
+    m.BitBtn_Login->click();
+    QDir::setCurrent(old);
+    QVERIFY(m.windowsComplete());
+    QVERIFY(m.ServiceMode);
+    QVERIFY(!m.BitBtn_SpeichernFormular1->isEnabled());
+    QVERIFY(!m.BitBtn_Einreichen->isEnabled());
+    // Showing the window later runs FormShow over the complete window.
+    m.show();
+    QCOMPARE(m.Arrow1->property("color").value<QColor>(), WindowColor);
 }
 
 void StartupTest::remoteBrowserFailureEndsTheStart()

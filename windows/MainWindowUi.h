@@ -28,10 +28,13 @@ struct MainWindowUi : Ui::TForm_Main,
                       Ui::TabSheet08Page,
                       Ui::TabSheet09Page
 {
-    // Builds the frame into `window` and every page into its sheet.
-    void setupAll(QWidget *window)
+    // Builds the frame into `window`: the side menu, the login panel, the
+    // sending panel and the page control with its empty sheets.
+    void setupFrame(QWidget *window) { Ui::TForm_Main::setupUi(window); }
+
+    // Builds every page into its sheet (after setupFrame).
+    void setupPages()
     {
-        Ui::TForm_Main::setupUi(window);
         Ui::TabSheet00Page::setupUi(TabSheet00);
         Ui::TabSheet01Page::setupUi(TabSheet01);
         Ui::TabSheet02Page::setupUi(TabSheet02);
