@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +36,7 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-std::optional<Start> startOnce(const QString &program, const QString &widget, const QString &workDir)
+std::optional<Start> startOnce(const QString &program, const QString &widget, bool untilIdle, const QString &workDir)
 {
     const QString out = workDir + QStringLiteral("/probe.txt");
     QFile::remove(out);
@@ -46,6 +47,7 @@ std::optional<Start> startOnce(const QString &program, const QString &widget, co
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STARTUP_PROBE));
     env.insert(QStringLiteral("OVIDOR_PROBE_OUT"), out);
     env.insert(QStringLiteral("OVIDOR_PROBE_WIDGET"), widget);
+    env.insert(QStringLiteral("OVIDOR_PROBE_IDLE"), untilIdle ? QStringLiteral("1") : QStringLiteral("0"));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workDir);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -91,14 +93,25 @@ int main(int argc, char *argv[])
         const char *name;
         QString program;
         QString widget;
+        bool untilIdle;
         QList<double> ms, mb;
     };
-    Subject subjects[] = {{"bare Qt window", QStringLiteral(BARE_WINDOW), QString(), {}, {}},
-                          {"ovidor login panel", QStringLiteral(OVIDOR_EXE), QStringLiteral("Panel_Login"), {}, {}}};
+    // The third line is for information: the program builds its pages and
+    // dialogs behind the painted login panel, on the turn of the event loop
+    // after the paint.
+    Subject subjects[] = {
+        {"bare Qt window", QStringLiteral(BARE_WINDOW), QString(), false, {}, {}},
+        {"ovidor login panel", QStringLiteral(OVIDOR_EXE), QStringLiteral("Panel_Login"), false, {}, {}},
+        {"ovidor all built", QStringLiteral(OVIDOR_EXE), QStringLiteral("Panel_Login"), true, {}, {}}};
     // One untimed start of each fills the file cache; then they alternate.
+    // Each start waits 300 ms after the one before: right after a program has
+    // ended, the X server and the kernel are still tearing it down, and a
+    // start in that time takes some 50 ms longer, which would hide
+    // differences between the programs.
     for (int r = -1; r < runs; ++r) {
         for (Subject &s : subjects) {
-            const std::optional<Start> start = startOnce(s.program, s.widget, dir.path());
+            QThread::msleep(300);
+            const std::optional<Start> start = startOnce(s.program, s.widget, s.untilIdle, dir.path());
             if (!start)
                 return 1;
             if (r >= 0) {
@@ -118,5 +131,7 @@ int main(int argc, char *argv[])
     const double mb = median(subjects[1].mb);
     std::printf("\nlogin panel / bare window: %.2f x (goal <= 1.5: %s); peak memory %.1f MB (goal <= 80: %s)\n", ratio,
                 ratio <= 1.5 ? "met" : "MISS", mb, mb <= 80 ? "met" : "MISS");
+    std::printf("pages and dialogs built behind the login panel in %.1f ms more (all built / bare window: %.2f x)\n",
+                median(subjects[2].ms) - median(subjects[1].ms), median(subjects[2].ms) / median(subjects[0].ms));
     return ratio <= 1.5 && mb <= 80 ? 0 : 2;
 }

@@ -2,7 +2,9 @@
 // widget named by OVIDOR_PROBE_WIDGET (the first widget at all when it is
 // empty) has been painted for the first time and the paint has been flushed
 // to the window, it writes the monotonic clock and the peak memory of the
-// process to the file OVIDOR_PROBE_OUT and ends the program at once.
+// process to the file OVIDOR_PROBE_OUT and ends the program at once. With
+// OVIDOR_PROBE_IDLE=1 it waits one more turn of the event loop, so that the
+// work the program queued on that paint is done first.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -55,6 +57,13 @@ protected:
         if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
             && (m_widget.isEmpty() || watched->objectName() == m_widget)) {
             m_seen = true;
+            if (qEnvironmentVariableIntValue("OVIDOR_PROBE_IDLE") == 1) {
+                // Zero timers run in the order they were started: this one
+                // before those the program starts on the same paint, the
+                // second one after them.
+                QTimer::singleShot(0, [] { QTimer::singleShot(0, &report); });
+                return false;
+            }
             // The paint pass ends with the flush of the window; a zero timer
             // runs after it.
             QTimer::singleShot(0, &report);
