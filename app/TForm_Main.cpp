@@ -46,7 +46,8 @@ constexpr int RemoteBrowserTimeoutMs = 60000;
 } // namespace
 
 TForm_Main::TForm_Main(Platform &platform, DeploymentSettings settings, QStringList arguments, QWidget *parent)
-    : QWidget(parent), m_platform(platform), m_settings(std::move(settings)), m_arguments(std::move(arguments))
+    : QWidget(parent), m_platform(platform), m_settings(std::move(settings)), m_arguments(std::move(arguments)),
+      m_tables(nullptr, SurveyTables::FNumberRows::Later)
 {
     // FormCreate step 4 (hint timing) comes first: a style set after the
     // controls exist polishes every one of them a second time.
@@ -110,6 +111,7 @@ void TForm_Main::CompleteWindows()
         return;
     m_complete = true;
     m_completeAfterPaint = false;
+    m_tables.FillFNumberRows();
     setupPages();
     attachDialogs(new TForm_DialogNetz(this), new TForm_DialogSchaden(this), new TForm_DialogOrnak(this),
                   new TForm_DialogSpeicher(this), new TForm_DialogFremdeVersorgungen(this),

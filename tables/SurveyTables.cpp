@@ -21,19 +21,15 @@ QString CleanTableValue(const QString &value)
     return TrimBlanksAndControls(v);
 }
 
-SurveyTables::SurveyTables(QObject *parent)
+SurveyTables::SurveyTables(QObject *parent, FNumberRows rows)
     : QObject(parent),
       m_f({"F-Nummer", "Aktuell", "Vorjahr", "Tol.", "Ref1", "Ref2", "Server"}, this),
       m_u({"U-Nummer", "Wert"}, this),
       m_t({"id", "Text_DE", "Text_FR", "Text_IT"}, this),
       m_k({"id", "Wert"}, this)
 {
-    QVector<QStringList> f;
-    f.reserve(2624);
-    f.append(m_f.row(0));
-    for (const FNumberDesignRow &r : FNumberCatalogue())
-        f.append({r.fnumber, QString(), QString(), r.tol, r.ref1, r.ref2, QString()});
-    m_f.replaceAll(f);
+    if (rows == FNumberRows::Now)
+        FillFNumberRows();
 
     QVector<QStringList> u;
     u.append(m_u.row(0));
@@ -45,6 +41,18 @@ SurveyTables::SurveyTables(QObject *parent)
     m_t.setRowCount(2);
     m_k.setRowCount(2);
     m_k.setReadOnly(true);
+}
+
+void SurveyTables::FillFNumberRows()
+{
+    if (m_f.rowCount() > 1)
+        return;
+    QVector<QStringList> f;
+    f.reserve(2624);
+    f.append(m_f.row(0));
+    for (const FNumberDesignRow &r : FNumberCatalogue())
+        f.append({r.fnumber, QString(), QString(), r.tol, r.ref1, r.ref2, QString()});
+    m_f.replaceAll(f);
 }
 
 bool SurveyTables::SetUValue(const QString &unumber, const QString &value)

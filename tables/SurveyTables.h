@@ -29,7 +29,14 @@ class SurveyTables : public QObject
 {
     Q_OBJECT
 public:
-    explicit SurveyTables(QObject *parent = nullptr);
+    // When the 2623 design rows of the F-number table are made: by the
+    // constructor, or by a later FillFNumberRows (a program that starts with
+    // its login panel has no use for them before the pages exist).
+    enum class FNumberRows { Now, Later };
+    explicit SurveyTables(QObject *parent = nullptr, FNumberRows rows = FNumberRows::Now);
+    // Fills the F-number table with its design rows; does nothing once they
+    // are there.
+    void FillFNumberRows();
 
     KeyedTable &fnummern() { return m_f; }
     KeyedTable &unummern() { return m_u; }

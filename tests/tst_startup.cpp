@@ -138,8 +138,10 @@ void StartupTest::loginPanelFirst()
     QVERIFY(!m.windowsComplete());
     QVERIFY(!m.DialogNetz);
     QVERIFY(m.TabSheet05->children().isEmpty());
+    QCOMPARE(m.tables().fnummern().rowCount(), 1);
     QVERIFY(m.Panel_Login->isVisible());
     QTRY_VERIFY(m.windowsComplete());
+    QCOMPARE(m.tables().fnummern().rowCount(), 2624);
     QVERIFY(m.DialogNetz && m.DialogKantone);
     QCOMPARE(m.SpeedButton_Leitungsnetz5->isEnabled(), !virtualUi);
     QCOMPARE(m.SpeedButton_Schaden3->isEnabled(), !virtualUi);
