@@ -23,6 +23,9 @@ endif()
 
 # Client.
 install(TARGETS ovidor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT client)
+if(TARGET ovidor_netprint)
+  install(TARGETS ovidor_netprint LIBRARY DESTINATION ${OVIDOR_NETPRINT_LIBDIR} COMPONENT client)
+endif()
 install(FILES ovidor.ini.example DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/ovidor/examples COMPONENT client)
 
 # Stand-in server: installed as ovidor-statserver (a name of its own in

@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 #include "app/TForm_Main.h"
 #include "outputs/rules/PrintLayout.h"
+#include "platform/NetworkPrint.h"
 #include "platform/Platform.h"
 #include "server/rules/LoginAnswers.h"
 #include "windows/widgets/HtmlPanel.h"
@@ -10,7 +11,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPicture>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 #include <vector>
 
@@ -40,23 +41,16 @@ Printing::Printing(TForm_Main &main) : QObject(&main), m(main)
 
 void Printing::BitBtn_DruckenClick()
 {
-    // Laid out in screen units: the sheets carry the drawing of the widgets
-    // (text and lines, not pixels), so they stay sharp on any printer.
-    QPrinter printer(QPrinter::ScreenResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
     // Cancelling the dialog changes nothing.
-    if (!m.platform().printDialog(&m, printer))
-        return;
-    bool printed = false;
-    {
+    const PrintOutcome outcome = NetworkPrint().printThroughDialog(m.platform(), &m, [this](QPagedPaintDevice &printer) {
         const WaitCursor hourglass;
-        printed = PrintAllPages(printer);
-    }
-    if (!printed)
+        return PrintAllPages(printer);
+    });
+    if (outcome == PrintOutcome::Failed)
         m.platform().showMessage(&m, BuiltInForDisplay(PrinterNotStarted));
 }
 
-bool Printing::PrintAllPages(QPrinter &printer)
+bool Printing::PrintAllPages(QPagedPaintDevice &printer)
 {
     // Each page shows the beginning of its explanation.
     for (int i = FirstPrintedPage; i <= LastPrintedPage; ++i)

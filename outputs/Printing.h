@@ -3,7 +3,7 @@
 #include <QObject>
 
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 class TForm_Main;
 
 // Printing of all survey pages: one landscape sheet per page, pages 1 to 8
@@ -18,7 +18,7 @@ public:
 
     // Draws pages 1 to 8 on `printer`, which the print dialog has set up.
     // False when the printer could not be started.
-    bool PrintAllPages(QPrinter &printer);
+    bool PrintAllPages(QPagedPaintDevice &printer);
 
 private:
     TForm_Main &m;

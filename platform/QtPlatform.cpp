@@ -1,5 +1,7 @@
 #include "platform/QtPlatform.h"
 
+#include "platform/NetworkPrint.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -7,11 +9,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QSslSocket>
 #include <QUrl>
 
 #ifdef Q_OS_WIN
@@ -193,17 +192,14 @@ QString QtPlatform::getSaveFileName(QWidget *parent, const QString &suggestedNam
 
 bool QtPlatform::printDialog(QWidget *parent, QPrinter &printer)
 {
-    QPrintDialog dialog(&printer, parent);
-    // Printing to a PDF file is one of the choices; every page is always
-    // printed, so no page range is offered.
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    return dialog.exec() == QDialog::Accepted;
+    return NetworkPrint().printDialog(parent, printer);
 }
 
 QtPlatform::QtPlatform()
 {
-    m_tls = std::async(std::launch::async, [] { return QSslSocket::supportsSsl(); }).share();
+    // The network module (and with it the TLS backend) is loaded on a thread
+    // of its own while the window is built.
+    m_tls = std::async(std::launch::async, [] { return NetworkPrint().supportsTls(); }).share();
 }
 
 QtPlatform::~QtPlatform()

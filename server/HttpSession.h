@@ -4,9 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-
-class QNetworkAccessManager;
-
 // The kinds of request, each with its own time-out.
 enum class RequestKind {
     ConnectionCheck, // the first request of the login
@@ -78,8 +75,6 @@ public:
     // POST with content type application/x-www-form-urlencoded.
     HttpResult post(const QString &url, const QByteArray &formBody);
 
-    // The one network manager of the process (keeps connections alive).
-    static QNetworkAccessManager &manager();
     // Closes kept-alive connections and forgets cached credentials.
     static void dropConnections();
     static HttpTimeouts &timeouts();
