@@ -1,6 +1,5 @@
 #include "platform/NetworkPrint.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -38,8 +37,10 @@ const NetworkPrintFunctions *load()
     if (ovidor_network_print)
         return ovidor_network_print();
     // Next to the program (build folder), or in the program's library folder
-    // (installed).
-    const QString dir = QCoreApplication::applicationDirPath();
+    // (installed). The program's folder is read from the system, not from the
+    // application object, whose cached path is not safe to fill from two
+    // threads at once.
+    const QString dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     const QStringList candidates = {dir + QStringLiteral("/" OVIDOR_NETPRINT_FILE),
                                     dir + QStringLiteral("/" OVIDOR_NETPRINT_INSTALLED)};
     for (const QString &path : candidates) {
