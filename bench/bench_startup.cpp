@@ -127,10 +127,19 @@ int main(int argc, char *argv[])
     for (const Subject &s : subjects)
         std::printf("%-20s %10.1f %10.1f %14.1f\n", s.name, median(s.ms), *std::min_element(s.ms.begin(), s.ms.end()),
                     median(s.mb));
-    const double ratio = median(subjects[1].ms) / median(subjects[0].ms);
+    // The machine's speed drifts over a run by more than the difference
+    // sought, so the verdict is the median of the ratios within a round (the
+    // two starts of a round are 300 ms apart); the ratio of the medians is
+    // shown beside it.
+    QList<double> paired;
+    for (int r = 0; r < runs; ++r)
+        paired.append(subjects[1].ms[r] / subjects[0].ms[r]);
+    const double ratio = median(paired);
     const double mb = median(subjects[1].mb);
-    std::printf("\nlogin panel / bare window: %.2f x (goal <= 1.5: %s); peak memory %.1f MB (goal <= 80: %s)\n", ratio,
-                ratio <= 1.5 ? "met" : "MISS", mb, mb <= 80 ? "met" : "MISS");
+    std::printf("\nlogin panel / bare window: %.2f x, median of the ratios within a round (goal <= 1.5: %s; "
+                "ratio of the medians %.2f x); peak memory %.1f MB (goal <= 80: %s)\n",
+                ratio, ratio <= 1.5 ? "met" : "MISS", median(subjects[1].ms) / median(subjects[0].ms), mb,
+                mb <= 80 ? "met" : "MISS");
     std::printf("pages and dialogs built behind the login panel in %.1f ms more (all built / bare window: %.2f x)\n",
                 median(subjects[2].ms) - median(subjects[1].ms), median(subjects[2].ms) / median(subjects[0].ms));
     return ratio <= 1.5 && mb <= 80 ? 0 : 2;

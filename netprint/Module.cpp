@@ -5,7 +5,15 @@
 
 #include <QSslSocket>
 
-extern "C" __attribute__((visibility("default"))) const NetworkPrintFunctions *ovidor_network_print()
+// The entry point is looked up by name in the loaded module; where the code
+// is linked into the program (other systems, tests) nothing needs exporting.
+#if defined(__GNUC__)
+#define OVIDOR_MODULE_ENTRY __attribute__((visibility("default")))
+#else
+#define OVIDOR_MODULE_ENTRY
+#endif
+
+extern "C" OVIDOR_MODULE_ENTRY const NetworkPrintFunctions *ovidor_network_print()
 {
     static const NetworkPrintFunctions functions = {
         [] { return QSslSocket::supportsSsl(); },

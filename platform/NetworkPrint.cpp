@@ -5,8 +5,13 @@
 
 #include <cstdio>
 
-#ifdef OVIDOR_NETPRINT_MODULE
+#ifdef Q_OS_UNIX
 #include <dlfcn.h>
+#endif
+#ifndef OVIDOR_NETPRINT_FILE
+#define OVIDOR_NETPRINT_FILE "libovidor_netprint.so"
+#endif
+#ifdef OVIDOR_NETPRINT_MODULE
 // Defined when the module's code is linked into the program itself.
 extern "C" const NetworkPrintFunctions *ovidor_network_print() __attribute__((weak));
 #endif
@@ -31,9 +36,9 @@ const NetworkPrintFunctions Unavailable = {
     [](Platform &, QWidget *, const std::function<bool(QPagedPaintDevice &)> &) { return PrintOutcome::Failed; },
 };
 
+#ifdef OVIDOR_NETPRINT_MODULE
 const NetworkPrintFunctions *load()
 {
-#ifdef OVIDOR_NETPRINT_MODULE
     if (ovidor_network_print)
         return ovidor_network_print();
     // Next to the program (build folder), or in the program's library folder
@@ -41,9 +46,23 @@ const NetworkPrintFunctions *load()
     // application object, whose cached path is not safe to fill from two
     // threads at once.
     const QString dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    const QStringList candidates = {dir + QStringLiteral("/" OVIDOR_NETPRINT_FILE),
-                                    dir + QStringLiteral("/" OVIDOR_NETPRINT_INSTALLED)};
-    for (const QString &path : candidates) {
+    return &LoadNetworkPrintModule({dir + QStringLiteral("/" OVIDOR_NETPRINT_FILE),
+                                    dir + QStringLiteral("/" OVIDOR_NETPRINT_INSTALLED)});
+}
+#else
+const NetworkPrintFunctions *load()
+{
+    return ovidor_network_print();
+}
+#endif
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+const NetworkPrintFunctions &LoadNetworkPrintModule(const QStringList &paths)
+{
+    loadProblem().clear();
+    for (const QString &path : paths) {
         if (!QFileInfo::exists(path))
             continue;
         void *handle = dlopen(QFile::encodeName(QDir::cleanPath(path)).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -53,20 +72,17 @@ const NetworkPrintFunctions *load()
         }
         using Entry = const NetworkPrintFunctions *(*)();
         if (auto entry = reinterpret_cast<Entry>(dlsym(handle, "ovidor_network_print")))
-            return entry();
+            return *entry();
+        dlclose(handle);
         loadProblem() = path + QStringLiteral(": no entry point");
         break;
     }
     if (loadProblem().isEmpty())
-        loadProblem() = QStringLiteral(OVIDOR_NETPRINT_FILE " not found beside ") + dir;
+        loadProblem() = QStringLiteral(OVIDOR_NETPRINT_FILE " not found: ") + paths.join(QStringLiteral(", "));
     std::fprintf(stderr, "ovidor: %s\n", qPrintable(loadProblem()));
-    return &Unavailable;
-#else
-    return ovidor_network_print();
-#endif
+    return Unavailable;
 }
-
-} // namespace
+#endif
 
 const NetworkPrintFunctions &NetworkPrint()
 {

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -42,6 +43,14 @@ struct NetworkPrintFunctions
 // functions that report failure: no TLS, every request fails with the reason,
 // printing fails.
 const NetworkPrintFunctions &NetworkPrint();
+
+#ifdef Q_OS_UNIX
+// Loads the module from the first of `paths` that exists. When that fails
+// (none exists, it is no loadable library, it has no entry point), says why
+// on stderr and returns the functions that report failure, the reason in the
+// error of every request.
+const NetworkPrintFunctions &LoadNetworkPrintModule(const QStringList &paths);
+#endif
 
 // The module's entry point.
 extern "C" const NetworkPrintFunctions *ovidor_network_print();

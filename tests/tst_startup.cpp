@@ -1,5 +1,6 @@
 // Start-up, start modes and the main window's lifecycle.
 #include "app/TForm_Main.h"
+#include "platform/NetworkPrint.h"
 #include "platform/QtPlatform.h"
 #include "support/FakePlatform.h"
 #include "tables/NumberRules.h"
@@ -7,6 +8,7 @@
 #include "windows/widgets/Tag.h"
 
 #include <QDir>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -67,6 +71,8 @@ private slots:
     void historicalYears();
     void historicalModeShowsYearList();
     void tlsChoosesScheme();
+    void withoutTheNetworkModule_data();
+    void withoutTheNetworkModule();
     void systemProxyFromTheEnvironment();
     void developerAccountAndArguments();
     void shiftStartsServiceBranch();
@@ -330,6 +336,46 @@ void StartupTest::tlsChoosesScheme()
     // although no library file lies in the working directory.
     QVERIFY(!QFile::exists("libeay32.dll"));
     QVERIFY(QtPlatform().tlsAvailable());
+}
+
+void StartupTest::withoutTheNetworkModule_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("reason");
+    static QTemporaryDir dir; // lives until the rows have run
+    const QString text = dir.path() + "/libovidor_netprint.so";
+    writeFile(text, "not a library\n");
+    // A library that loads but is not the module: the one holding qVersion.
+    Dl_info info{};
+    QVERIFY(dladdr(reinterpret_cast<void *>(&qVersion), &info) && info.dli_fname);
+    const QString other = QString::fromLocal8Bit(info.dli_fname);
+    const QString missing = dir.path() + "/missing/libovidor_netprint.so";
+    QTest::newRow("missing") << QStringList{missing, missing + ".2"} << "not found: " + missing;
+    QTest::newRow("not a library") << QStringList{missing, text} << text;
+    QTest::newRow("no entry point") << QStringList{other, text} << other + ": no entry point";
+}
+
+void StartupTest::withoutTheNetworkModule()
+{
+    // The program starts and works without the module; what needs it fails
+    // with the reason instead of crashing.
+    QFETCH(QStringList, paths);
+    QFETCH(QString, reason);
+    const NetworkPrintFunctions &f = LoadNetworkPrintModule(paths);
+    QVERIFY(&f != &NetworkPrint());
+    QVERIFY(!f.supportsTls());
+    const HttpResult r = f.send(HttpConfig{}, {}, 1000, 1024, true, "https://localhost:1/x", "a=b");
+    QVERIFY(!r.ok);
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.error.startsWith("the network module could not be loaded: ") && r.error.contains(reason), qPrintable(r.error));
+    f.dropConnections();
+    QPrinter printer;
+    QVERIFY(!f.printDialog(nullptr, printer));
+    FakePlatform platform;
+    bool painted = false;
+    QCOMPARE(f.printThroughDialog(platform, nullptr, [&](QPagedPaintDevice &) { return painted = true; }),
+             PrintOutcome::Failed);
+    QVERIFY(!painted);
 }
 
 void StartupTest::systemProxyFromTheEnvironment()
