@@ -10,13 +10,16 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using fuzz::Show;
 
 namespace {
 
 // Prefixes of the save chains. The wide ones of the submission ("F1", "F9",
 // ...) select hundreds of rows and would slow every run down without
-// checking anything the narrow ones do not.
+// checking anything the narrow ones do not. Most runs upload a single row
+// instead (see below).
 const char *const Prefixes[] = {"F0102", "F99010203", "F99010199", "F0101", "F0103", "F3101",
                                 "F8301", "F6101", "F7203", "F83011", "F9901"};
 
@@ -57,7 +60,12 @@ void checkUpload(const KeyedTable &f, const QString &prefix, const QString &year
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const QString prefix = QLatin1String(Prefixes[input.ConsumeIntegralInRange<std::size_t>(0, std::size(Prefixes) - 1)]);
+    // Seven runs in eight upload the row of a value the answer set (so that
+    // the fuzzed values go through the upload), or the one row of the survey
+    // status when it set none; the eighth a save chain's prefix, whose rows
+    // the answer may or may not have set.
+    const bool followValue = input.ConsumeIntegralInRange<int>(0, 7) != 0;
+    QString prefix = QLatin1String(Prefixes[input.ConsumeIntegralInRange<std::size_t>(0, std::size(Prefixes) - 1)]);
     // Year and user number come from answers of the server, so they are
     // well-formed text.
     const QString year = QString::fromStdString(input.ConsumeRandomLengthString(8));
@@ -87,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!stored.contains(QLatin1Char(';')) && !stored.contains(QLatin1Char('"')), Show(stored));
         FUZZ_CHECK(stored == f.cell(ColServer, r) && stored == f.cell(ColVorjahr, r), Show(stored));
     }
+
+    if (followValue)
+        prefix = touched.isEmpty() ? QStringLiteral("F99010199")
+                                   : f.cell(0, *std::min_element(touched.cbegin(), touched.cend()));
 
     // Right after loading, what the server holds is what the table holds.
     const AnswerUpload changed = SelectAnswers(f, prefix, year, user, true);
