@@ -27,6 +27,8 @@ struct Start
 {
     double ms = 0;     // process start to the watched widget painted
     double peakMb = 0; // peak resident memory up to then
+    double mainCpuMs = 0;    // CPU time of the main thread up to then (loading included)
+    double processCpuMs = 0; // of all threads
 };
 
 qint64 monotonicNs()
@@ -67,9 +69,13 @@ std::optional<Start> startOnce(const QString &program, const QString &widget, bo
     qint64 painted = 0;
     long peakKb = 0;
     long rssKb = 0;
-    if (std::sscanf(f.readAll().constData(), "painted_ns=%lld peak_kb=%ld rss_kb=%ld", &painted, &peakKb, &rssKb) != 3)
+    qint64 mainCpu = 0;
+    qint64 processCpu = 0;
+    if (std::sscanf(f.readAll().constData(), "painted_ns=%lld peak_kb=%ld rss_kb=%ld main_cpu_ns=%lld process_cpu_ns=%lld",
+                    &painted, &peakKb, &rssKb, &mainCpu, &processCpu)
+        != 5)
         return std::nullopt;
-    return Start{(painted - started) / 1e6, peakKb / 1024.0};
+    return Start{(painted - started) / 1e6, peakKb / 1024.0, mainCpu / 1e6, processCpu / 1e6};
 }
 
 double median(QList<double> v)
@@ -94,15 +100,15 @@ int main(int argc, char *argv[])
         QString program;
         QString widget;
         bool untilIdle;
-        QList<double> ms, mb;
+        QList<double> ms, mb, mainCpu, processCpu;
     };
     // The third line is for information: the program builds its pages and
     // dialogs behind the painted login panel, on the turn of the event loop
     // after the paint.
     Subject subjects[] = {
-        {"bare Qt window", QStringLiteral(BARE_WINDOW), QString(), false, {}, {}},
-        {"ovidor login panel", QStringLiteral(OVIDOR_EXE), QStringLiteral("Panel_Login"), false, {}, {}},
-        {"ovidor all built", QStringLiteral(OVIDOR_EXE), QStringLiteral("Panel_Login"), true, {}, {}}};
+        {"bare Qt window", QStringLiteral(BARE_WINDOW), QString(), false, {}, {}, {}, {}},
+        {"ovidor login panel", QStringLiteral(OVIDOR_EXE), QStringLiteral("Panel_Login"), false, {}, {}, {}, {}},
+        {"ovidor all built", QStringLiteral(OVIDOR_EXE), QStringLiteral("Panel_Login"), true, {}, {}, {}, {}}};
     // One untimed start of each fills the file cache; then they alternate.
     // Each start waits 300 ms after the one before: right after a program has
     // ended, the X server and the kernel are still tearing it down, and a
@@ -117,16 +123,22 @@ int main(int argc, char *argv[])
             if (r >= 0) {
                 s.ms.append(start->ms);
                 s.mb.append(start->peakMb);
+                s.mainCpu.append(start->mainCpuMs);
+                s.processCpu.append(start->processCpuMs);
             }
         }
     }
     const QByteArray platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? QByteArray("offscreen")
                                                                                 : qgetenv("QT_QPA_PLATFORM");
     std::printf("start-up to first paint, platform %s, median of %d runs each\n\n", platform.constData(), runs);
-    std::printf("%-20s %10s %10s %14s\n", "program", "ms", "min ms", "peak memory MB");
+    // CPU times say whether a start waited (for the X server, the disk) or
+    // computed, and how much of it ran beside the main thread.
+    std::printf("%-20s %10s %10s %14s %13s %16s\n", "program", "ms", "min ms", "peak memory MB", "main CPU ms",
+                "all threads CPU ms");
     for (const Subject &s : subjects)
-        std::printf("%-20s %10.1f %10.1f %14.1f\n", s.name, median(s.ms), *std::min_element(s.ms.begin(), s.ms.end()),
-                    median(s.mb));
+        std::printf("%-20s %10.1f %10.1f %14.1f %13.1f %16.1f\n", s.name, median(s.ms),
+                    *std::min_element(s.ms.begin(), s.ms.end()), median(s.mb), median(s.mainCpu),
+                    median(s.processCpu));
     // The machine's speed drifts over a run by more than the difference
     // sought, so the verdict is the median of the ratios within a round (the
     // two starts of a round are 300 ms apart); the ratio of the medians is

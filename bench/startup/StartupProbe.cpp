@@ -1,8 +1,9 @@
 // Loaded with LD_PRELOAD into a program that bench_startup measures. When the
 // widget named by OVIDOR_PROBE_WIDGET (the first widget at all when it is
 // empty) has been painted for the first time and the paint has been flushed
-// to the window, it writes the monotonic clock and the peak memory of the
-// process to the file OVIDOR_PROBE_OUT and ends the program at once. With
+// to the window, it writes the monotonic clock, the peak memory of the
+// process and the CPU time of its main thread and of all its threads to the
+// file OVIDOR_PROBE_OUT and ends the program at once. With
 // OVIDOR_PROBE_IDLE=1 it waits one more turn of the event loop, so that the
 // work the program queued on that paint is done first.
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -38,9 +40,15 @@ void report()
     clock_gettime(CLOCK_MONOTONIC, &now);
     const QByteArray out = qgetenv("OVIDOR_PROBE_OUT");
     if (FILE *f = std::fopen(out.isEmpty() ? "/dev/stderr" : out.constData(), "w")) {
-        std::fprintf(f, "painted_ns=%lld peak_kb=%ld rss_kb=%ld\n",
+        timespec thread{}, process{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &thread);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+        rusage ru{};
+        getrusage(RUSAGE_THREAD, &ru);
+        std::fprintf(f, "painted_ns=%lld peak_kb=%ld rss_kb=%ld main_cpu_ns=%lld process_cpu_ns=%lld vcsw=%ld ivcsw=%ld\n",
                      static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, statusKb("VmHWM"),
-                     statusKb("VmRSS"));
+                     statusKb("VmRSS"), static_cast<long long>(thread.tv_sec) * 1000000000LL + thread.tv_nsec,
+                     static_cast<long long>(process.tv_sec) * 1000000000LL + process.tv_nsec, ru.ru_nvcsw, ru.ru_nivcsw);
         std::fclose(f);
     }
     _exit(0);
