@@ -111,11 +111,16 @@ void TForm_Main::CompleteWindows()
         return;
     m_complete = true;
     m_completeAfterPaint = false;
+    // The TLS check loads its libraries while the pages are built.
+    m_platform.startTlsCheck();
     m_tables.FillFNumberRows();
     setupPages();
     attachDialogs(new TForm_DialogNetz(this), new TForm_DialogSchaden(this), new TForm_DialogOrnak(this),
                   new TForm_DialogSpeicher(this), new TForm_DialogFremdeVersorgungen(this),
                   new TForm_DialogVorgelagerteNetze(this), new TForm_DialogKantone(this));
+    // Before the system proxy is read (FormShowPages): which of its entries
+    // applies depends on the scheme.
+    ApplyTlsAvailability();
     if (m_shownOnce)
         FormShowPages();
 }
@@ -249,12 +254,14 @@ void TForm_Main::FormShow()
     PageControl1->setCurrentIndex(0);
     // 8. Colours (those of the pages: FormShowPages).
     Panel_Menu0->setColor(WindowColor);
-    // 9. HTTPS when TLS is available.
-    if (m_platform.tlsAvailable()) {
-        UrlScheme = QStringLiteral("https://");
-        GroupBox_Proxy->setTitle(QStringLiteral("Proxy-Server (HTTPS)"));
-        LabeledEdit_Proxy_Port->setText(QStringLiteral("443"));
-    }
+    // 9. HTTPS when TLS is available (ApplyTlsAvailability, when the window
+    // is complete). Finding out loads the TLS libraries, which takes longer
+    // than painting the login panel; until the answer the panel shows the
+    // HTTPS caption and port, which every installation with its TLS libraries
+    // keeps. The scheme stays "http://" until then; nothing can be sent
+    // before the window is complete.
+    if (!m_tlsApplied)
+        ShowProxyScheme(true);
     // 10. System proxy: FormShowPages.
     // 11. Two arguments: user name and password.
     if (m_arguments.size() == 2) {
@@ -272,6 +279,23 @@ void TForm_Main::FormShow()
         RadioButton_HistorischeWerte->setEnabled(false);
     if (m_complete)
         FormShowPages();
+}
+
+void TForm_Main::ApplyTlsAvailability()
+{
+    m_tlsApplied = true;
+    const bool tls = m_platform.tlsAvailable();
+    if (tls)
+        UrlScheme = QStringLiteral("https://");
+    ShowProxyScheme(tls);
+}
+
+void TForm_Main::ShowProxyScheme(bool https)
+{
+    GroupBox_Proxy->setTitle(https ? QStringLiteral("Proxy-Server (HTTPS)") : QStringLiteral("Proxy-Server (HTTP)"));
+    // The other scheme's default port gives way; a port typed in stays.
+    if (LabeledEdit_Proxy_Port->text() == (https ? QLatin1String("80") : QLatin1String("443")))
+        LabeledEdit_Proxy_Port->setText(https ? QStringLiteral("443") : QStringLiteral("80"));
 }
 
 void TForm_Main::FormShowPages()

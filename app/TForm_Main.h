@@ -150,6 +150,11 @@ private:
                        TForm_DialogVorgelagerteNetze *vorgelagerte, TForm_DialogKantone *kantone);
     // The steps of FormShow that concern the pages and the subsystems.
     void FormShowPages();
+    // FormShow step 9 with the platform's answer: "https://" and the HTTPS
+    // caption and port when TLS is available, the HTTP ones otherwise.
+    void ApplyTlsAvailability();
+    // The proxy group's caption and port for HTTPS or HTTP.
+    void ShowProxyScheme(bool https);
     void CompleteWindowsOrQuit();
 
     Platform &m_platform;
@@ -159,6 +164,7 @@ private:
     bool m_shownOnce = false;
     bool m_complete = false;
     bool m_completeAfterPaint = false;
+    bool m_tlsApplied = false;
     std::unique_ptr<Localisation> m_localisation;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<ServerSession> m_server;

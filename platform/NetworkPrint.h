@@ -2,9 +2,9 @@
 
 // The network and printing functions of the program. They live in a module
 // of their own: in the installed program a shared library that is loaded on
-// a thread of its own at start (its libraries take milliseconds to load and
-// the login panel needs none of them); programs that link the module's code
-// directly (the tests) use it as it is.
+// a thread of its own once the login panel is on screen (its libraries take
+// milliseconds to load and the login panel needs none of them); programs that
+// link the module's code directly (the tests) use it as it is.
 #include "server/HttpSession.h"
 
 #include <QByteArray>

@@ -45,8 +45,11 @@ public:
     // by the dialog.
     virtual bool printDialog(QWidget *parent, QPrinter &printer) = 0;
 
-    // Whether HTTPS can be offered.
+    // Whether HTTPS can be offered. Finding out may load libraries; the first
+    // call starts that when startTlsCheck has not, and waits for the answer.
     virtual bool tlsAvailable() = 0;
+    // Starts finding out in the background; later calls do nothing.
+    virtual void startTlsCheck() {}
     // The user's named proxy list from the system, or nothing when the system
     // has no named proxy or cannot tell.
     virtual std::optional<QString> systemProxyList() = 0;

@@ -195,11 +195,14 @@ bool QtPlatform::printDialog(QWidget *parent, QPrinter &printer)
     return NetworkPrint().printDialog(parent, printer);
 }
 
-QtPlatform::QtPlatform()
+QtPlatform::QtPlatform() = default;
+
+void QtPlatform::startTlsCheck()
 {
-    // The network module (and with it the TLS backend) is loaded on a thread
-    // of its own while the window is built.
-    m_tls = std::async(std::launch::async, [] { return NetworkPrint().supportsTls(); }).share();
+    // The network module and with it the TLS backend are loaded on a thread
+    // of their own (some 25 ms of loading).
+    if (!m_tls.valid())
+        m_tls = std::async(std::launch::async, [] { return NetworkPrint().supportsTls(); }).share();
 }
 
 QtPlatform::~QtPlatform()
@@ -211,8 +214,8 @@ QtPlatform::~QtPlatform()
 bool QtPlatform::tlsAvailable()
 {
     // The TLS backend answers for itself: on Windows the system's own TLS
-    // (or OpenSSL, if that is the backend Qt loads), elsewhere OpenSSL. It was
-    // asked on a thread of its own when the platform was made.
+    // (or OpenSSL, if that is the backend Qt loads), elsewhere OpenSSL.
+    startTlsCheck();
     return m_tls.get();
 }
 

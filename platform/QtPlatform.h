@@ -29,6 +29,7 @@ public:
                             const QString &defaultSuffix) override;
     bool printDialog(QWidget *parent, QPrinter &printer) override;
     bool tlsAvailable() override;
+    void startTlsCheck() override;
     std::optional<QString> systemProxyList() override;
     bool fileExists(const QString &name) override;
     bool startRemoteBrowser(QWidget *window, int timeoutMs) override;

@@ -70,7 +70,9 @@ private slots:
     void historicalYears_data();
     void historicalYears();
     void historicalModeShowsYearList();
+    void tlsChoosesScheme_data();
     void tlsChoosesScheme();
+    void realPlatformAsksTheTlsBackend();
     void withoutTheNetworkModule_data();
     void withoutTheNetworkModule();
     void systemProxyFromTheEnvironment();
@@ -318,24 +320,60 @@ void StartupTest::historicalModeShowsYearList()
     QCOMPARE(m.SelectedSurveyYear(), QString("2024"));
 }
 
+void StartupTest::tlsChoosesScheme_data()
+{
+    QTest::addColumn<bool>("panelFirst");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("typedPort"); // typed before the answer; empty: none
+    QTest::addColumn<QString>("port");
+    QTest::newRow("complete, no TLS") << false << false << "" << "80";
+    QTest::newRow("complete, TLS") << false << true << "" << "443";
+    QTest::newRow("panel first, no TLS") << true << false << "" << "80";
+    QTest::newRow("panel first, TLS") << true << true << "" << "443";
+    QTest::newRow("panel first, no TLS, port typed") << true << false << "8443" << "8443";
+}
+
 void StartupTest::tlsChoosesScheme()
 {
-    {
-        Program p;
-        QCOMPARE(p.m().UrlScheme, QString("http://"));
-        QCOMPARE(p.m().GroupBox_Proxy->title(), QString("Proxy-Server (HTTP)"));
-        QCOMPARE(p.m().LabeledEdit_Proxy_Port->text(), QString("80"));
+    QFETCH(bool, panelFirst);
+    QFETCH(bool, tls);
+    QFETCH(QString, typedPort);
+    QFETCH(QString, port);
+    Program p({}, {}, [&](FakePlatform &fp) { fp.tls = tls; },
+              panelFirst ? WindowBuild::LoginPanelFirst : WindowBuild::Complete);
+    TForm_Main &m = p.m();
+    if (panelFirst) {
+        // The login panel is painted before TLS is asked about: it shows the
+        // HTTPS caption and port, and the scheme is still "http://".
+        QVERIFY(!m.windowsComplete());
+        QVERIFY(!p.platform.tlsCheckStarted);
+        QCOMPARE(p.platform.tlsQuestions, 0);
+        QCOMPARE(m.GroupBox_Proxy->title(), QString("Proxy-Server (HTTPS)"));
+        QCOMPARE(m.LabeledEdit_Proxy_Port->text(), QString("443"));
+        QCOMPARE(m.UrlScheme, QString("http://"));
+        if (!typedPort.isEmpty())
+            m.LabeledEdit_Proxy_Port->setText(typedPort);
+        QTRY_VERIFY(m.windowsComplete());
+        QVERIFY(p.platform.tlsCheckStarted);
     }
-    {
-        Program p({}, {}, [](FakePlatform &fp) { fp.tls = true; });
-        QCOMPARE(p.m().UrlScheme, QString("https://"));
-        QCOMPARE(p.m().GroupBox_Proxy->title(), QString("Proxy-Server (HTTPS)"));
-        QCOMPARE(p.m().LabeledEdit_Proxy_Port->text(), QString("443"));
-    }
+    QCOMPARE(p.platform.tlsQuestions, 1);
+    QCOMPARE(m.UrlScheme, tls ? QString("https://") : QString("http://"));
+    QCOMPARE(m.GroupBox_Proxy->title(), tls ? QString("Proxy-Server (HTTPS)") : QString("Proxy-Server (HTTP)"));
+    QCOMPARE(m.LabeledEdit_Proxy_Port->text(), port);
+}
+
+void StartupTest::realPlatformAsksTheTlsBackend()
+{
     // The real platform asks the TLS backend, which works on this machine
     // although no library file lies in the working directory.
     QVERIFY(!QFile::exists("libeay32.dll"));
     QVERIFY(QtPlatform().tlsAvailable());
+    // Started ahead (twice: the second start does nothing), asked later.
+    QtPlatform platform;
+    platform.startTlsCheck();
+    platform.startTlsCheck();
+    QVERIFY(platform.tlsAvailable());
+    QVERIFY(platform.tlsAvailable());
 }
 
 void StartupTest::withoutTheNetworkModule_data()

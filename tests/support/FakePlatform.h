@@ -30,6 +30,8 @@ public:
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     QDateTime clock = QDateTime(QDate(2025, 6, 1), QTime(10, 0));
     bool tls = false;
+    bool tlsCheckStarted = false;         // startTlsCheck was called
+    int tlsQuestions = 0;                 // calls of tlsAvailable
     std::optional<QString> proxyList;
     QSet<QString> existingFiles;          // names answered by fileExists
     bool remoteBrowserStarts = true;
@@ -82,7 +84,12 @@ public:
             onPrintDialog(printer);
         return printConfirmed;
     }
-    bool tlsAvailable() override { return tls; }
+    bool tlsAvailable() override
+    {
+        ++tlsQuestions;
+        return tls;
+    }
+    void startTlsCheck() override { tlsCheckStarted = true; }
     std::optional<QString> systemProxyList() override { return proxyList; }
     bool fileExists(const QString &name) override { return existingFiles.contains(name); }
     bool startRemoteBrowser(QWidget *, int) override { return remoteBrowserStarts; }
